@@ -1,0 +1,154 @@
+#include "line_matcher.h"
+
+#include <cstring>
+
+namespace {
+
+// Whitespace is exactly space, tab, line feed, vertical tab, form feed and
+// carriage return; every other byte, NUL and 128 to 255 included, is not.
+constexpr bool is_space(char c) noexcept
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+constexpr bool is_digit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+// Each scanner takes a position in [p, end) and returns the first position
+// past what it took; `nullptr` means the required text was not there.
+
+const char* skip_spaces(const char* p, const char* end) noexcept
+{
+    while (p != end && is_space(*p)) ++p;
+    return p;
+}
+
+const char* skip_non_spaces(const char* p, const char* end) noexcept
+{
+    while (p != end && !is_space(*p)) ++p;
+    return p;
+}
+
+const char* skip_digits(const char* p, const char* end) noexcept
+{
+    while (p != end && is_digit(*p)) ++p;
+    return p;
+}
+
+// One or more whitespace bytes.
+const char* spaces(const char* p, const char* end) noexcept
+{
+    const char* q = skip_spaces(p, end);
+    return q == p ? nullptr : q;
+}
+
+// The byte `c`, after one or more whitespace bytes.
+const char* spaces_then(const char* p, const char* end, char c) noexcept
+{
+    p = spaces(p, end);
+    return p != nullptr && p != end && *p == c ? p + 1 : nullptr;
+}
+
+const char* find_byte(const char* p, const char* end, char c) noexcept
+{
+    const void* hit = std::memchr(p, c, static_cast<std::size_t>(end - p));
+    return hit != nullptr ? static_cast<const char*>(hit) : end;
+}
+
+// A double-quoted field starting right after its opening quote: sets `field`
+// to the text up to the next quote and returns the position past that quote.
+const char* quoted(const char* p, const char* end, bool may_be_empty,
+                   std::string_view& field) noexcept
+{
+    const char* close = find_byte(p, end, '"');
+    if (close == end || (close == p && !may_be_empty)) return nullptr;
+    field = std::string_view(p, static_cast<std::size_t>(close - p));
+    return close + 1;
+}
+
+// Everything after the time's closing bracket:
+//   \s+"([^"]+)"\s+(\d+)\s+(\d+|-)\s+"([^"]*)"\s+"([^"]*)"
+bool match_after_time(const char* p, const char* end, line_match& m) noexcept
+{
+    p = spaces_then(p, end, '"');
+    if (p == nullptr) return false;
+    p = quoted(p, end, false, m.request);
+    if (p == nullptr) return false;
+
+    p = spaces(p, end);
+    if (p == nullptr) return false;
+    const char* status = p;
+    p = skip_digits(p, end);
+    if (p == status) return false;
+    m.status = std::string_view(status, static_cast<std::size_t>(p - status));
+
+    p = spaces(p, end);
+    if (p == nullptr) return false;
+    const char* bytes = p;
+    p = skip_digits(p, end);
+    // Digits first; a hyphen only where no digit stands.
+    if (p == bytes) {
+        if (p == end || *p != '-') return false;
+        ++p;
+    }
+    m.bytes = std::string_view(bytes, static_cast<std::size_t>(p - bytes));
+
+    p = spaces_then(p, end, '"');
+    if (p == nullptr) return false;
+    p = quoted(p, end, true, m.referrer);
+    if (p == nullptr) return false;
+
+    p = spaces_then(p, end, '"');
+    if (p == nullptr) return false;
+    return quoted(p, end, true, m.user_agent) != nullptr;
+}
+
+// The identity and user fields and the opening bracket: \s+-\s+-\s+\[
+const char* hyphens_then_bracket(const char* p, const char* end) noexcept
+{
+    p = spaces_then(p, end, '-');
+    if (p != nullptr) p = spaces_then(p, end, '-');
+    if (p != nullptr) p = spaces_then(p, end, '[');
+    return p;
+}
+
+} // namespace
+
+std::optional<line_match> match_line(std::string_view line)
+{
+    const char* p = line.data();
+    const char* const end = p + line.size();
+
+    // The first ']' at or after the time of the latest attempt; it stays the
+    // answer for every later time that starts before it.
+    const char* close_bracket = nullptr;
+    // The ']' from which the rest of the pattern already failed: the rest
+    // depends on that position alone, so it fails again.
+    const char* failed_close = nullptr;
+
+    for (;;) {
+        const char* token = skip_spaces(p, end);
+        if (token == end) return std::nullopt;
+        // A start inside a token takes the same token end as the token's first
+        // byte and so fits exactly when that start does: only token starts count.
+        p = skip_non_spaces(token, end);
+
+        const char* time = hyphens_then_bracket(p, end);
+        if (time == nullptr || time == end || *time == ']') continue;
+
+        if (close_bracket == nullptr || time > close_bracket) {
+            close_bracket = find_byte(time, end, ']');
+        }
+        // No ']' after this time: no later start can have one either.
+        if (close_bracket == end) return std::nullopt;
+        if (close_bracket == failed_close) continue;
+
+        line_match m;
+        m.ip = std::string_view(token, static_cast<std::size_t>(p - token));
+        m.timestamp = std::string_view(time, static_cast<std::size_t>(close_bracket - time));
+        if (match_after_time(close_bracket + 1, end, m)) return m;
+        failed_close = close_bracket;
+    }
+}

@@ -1,0 +1,33 @@
+// Finding the fields of an access-log line.
+//
+// `match_line` gives, for any line of bytes, exactly the result of a leftmost
+// backtracking search of `line_pattern`: fit or no fit, and the same seven
+// groups. It does so by hand rather than through a regex engine, in time
+// linear in the line's length and in constant stack, because every field after
+// the address is written by whoever sent the request.
+//
+// The design rests on one observation: at a given start the pattern can fit in
+// only one way, since each repetition is followed by a byte it cannot take.
+// So an attempt is a single forward scan, a fit can only start at the first
+// byte of a whitespace-delimited token, and the two places where attempts
+// could rescan the same bytes again and again are remembered across attempts:
+// the closing square bracket found for the time, and the closing bracket whose
+// remainder already failed to fit.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+// The seven groups of a fit, as views into the searched line.
+struct line_match {
+    std::string_view ip;
+    std::string_view timestamp;
+    std::string_view request;
+    std::string_view status;
+    std::string_view bytes;
+    std::string_view referrer;
+    std::string_view user_agent;
+};
+
+// Returns the leftmost fit of the access-log format in `line`, or nothing.
+std::optional<line_match> match_line(std::string_view line);

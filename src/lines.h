@@ -1,0 +1,23 @@
+// Cutting text into lines.
+//
+// A line ends at a line feed, which is not part of it; nothing else ends a
+// line, so a carriage return before the line feed stays in the line. A last
+// line without a line feed still counts, and a line feed at the very end adds
+// no empty line. Lines are views into the text, never copies.
+#pragma once
+
+#include <cstring>
+#include <string_view>
+
+template <class Visit>
+void for_each_line(std::string_view text, Visit&& visit)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        const char* line_end = feed != nullptr ? static_cast<const char*>(feed) : end;
+        visit(std::string_view(p, static_cast<std::size_t>(line_end - p)));
+        p = line_end == end ? end : line_end + 1;
+    }
+}

@@ -1,0 +1,41 @@
+// Reducing a user agent to an operating-system family and a browser family.
+//
+// Each family comes from its own fixed, ordered list of rules: the first rule
+// whose marker occurs anywhere in the user agent, as an exact case-sensitive
+// substring, gives the label; when none occurs, the list's fallback does. The
+// lists are data, kept here in one place, so that the documentation and the
+// tests can be held against them.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+struct user_agent_rule {
+    std::string_view marker;
+    std::string_view label;
+};
+
+inline constexpr std::array<user_agent_rule, 7> os_rules{{
+    {"Windows NT 10.0", "Windows 10/11"},
+    {"Windows NT 6.1", "Windows 7"},
+    {"iPhone", "iOS (iPhone)"},
+    {"iPad", "iOS (iPad)"},
+    {"Android", "Android"},
+    {"Macintosh", "macOS"},
+    {"Linux", "Linux"},
+}};
+inline constexpr std::string_view os_fallback = "Unknown OS";
+
+inline constexpr std::array<user_agent_rule, 6> browser_rules{{
+    {"Edg/", "Microsoft Edge"},
+    {"OPR/", "Opera"},
+    {"Chrome/", "Google Chrome"},
+    {"Safari/", "Apple Safari"},
+    {"Firefox/", "Mozilla Firefox"},
+    {"curl/", "curl (CLI Tool)"},
+}};
+inline constexpr std::string_view browser_fallback = "Unknown Browser/Bot";
+
+// Both return one of their list's labels, which live as long as the program.
+std::string_view classify_os(std::string_view user_agent);
+std::string_view classify_browser(std::string_view user_agent);
