@@ -1,0 +1,356 @@
+// The whole program as a process: exact standard output, standard error and
+// exit status, on small fixtures written to a fresh temporary folder.
+#include "log_entry.h"
+#include "user_agent_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const fs::path source_dir = LOGREPORT_SOURCE_DIR;
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct outcome {
+    int status = -1;  // exit status, or -1 when ended by a signal
+    int signal = 0;   // the signal that ended it, if any
+    std::string out;
+    std::string err;
+};
+
+struct run_options {
+    std::string stdin_path = "/dev/null";
+    std::string stdout_path;  // empty: captured
+    fs::path cwd;             // empty: the test's folder
+    int stdout_fd = -1;       // used instead of a path when set
+};
+
+class Cli : public testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "logreport-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path fixture(const std::string& name, std::string_view bytes)
+    {
+        write_file(dir / name, bytes);
+        return dir / name;
+    }
+
+    // Runs the tool with `args` (no argument at all when empty).
+    outcome run(const std::vector<std::string>& args, run_options options = {})
+    {
+        const fs::path out_path = dir / ".stdout";
+        const fs::path err_path = dir / ".stderr";
+        const std::string out_target = options.stdout_path.empty() ? out_path.string() : options.stdout_path;
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, options.stdin_path.c_str(), O_RDONLY, 0);
+        if (options.stdout_fd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, options.stdout_fd, 1);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 1, out_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
+        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const std::string cwd = options.cwd.empty() ? dir.string() : options.cwd.string();
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+
+        // Signals as a shell would leave them, whatever the test runner did.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+        std::vector<std::string> words{LOGREPORT_BINARY};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+
+        outcome result;
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, LOGREPORT_BINARY, &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        EXPECT_EQ(spawned, 0);
+        if (spawned != 0) return result;
+
+        int wait_status = 0;
+        while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {}
+        if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+        if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
+        if (options.stdout_path.empty() && options.stdout_fd < 0) result.out = read_file(out_path);
+        result.err = read_file(err_path);
+        return result;
+    }
+};
+
+const std::string one_line = R"(192.0.2.9 - - [22/Dec/2026:10:00:00 +0000] "GET / HTTP/1.1" 200 12 "-" "curl/8.11.1")";
+const std::string one_block =
+    "Entry #1:\n  IP:      192.0.2.9\n  OS:      Unknown OS\n  Browser: curl (CLI Tool)\n  Status:  200\n\n";
+
+std::string with_crlf(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TEST_F(Cli, ExampleLogGivesTheExpectedReport)
+{
+    outcome r = run({(source_dir / "examples/access.log").string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, read_file(source_dir / "tests/data/example.report"));
+}
+
+TEST_F(Cli, LineEndingsDoNotChangeTheReport)
+{
+    const std::string log = read_file(source_dir / "examples/access.log");
+    const std::string expected = read_file(source_dir / "tests/data/example.report");
+    ASSERT_EQ(log.back(), '\n');
+    const std::pair<const char*, std::string> twins[] = {
+        {"crlf.log", with_crlf(log)},
+        {"no-final-feed.log", log.substr(0, log.size() - 1)},
+        {"crlf-no-final-feed.log", with_crlf(log.substr(0, log.size() - 1))},
+        {"crlf-last-line-without-feed.log", with_crlf(log).substr(0, with_crlf(log).size() - 1)},
+    };
+    for (const auto& [name, text] : twins) {
+        SCOPED_TRACE(name);
+        outcome r = run({fixture(name, text).string()});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, expected);
+    }
+}
+
+TEST_F(Cli, NothingToReportGivesNoOutputAndSuccess)
+{
+    const std::pair<const char*, std::string> files[] = {
+        {"empty.log", ""},
+        {"feeds.log", "\n\n\n"},
+        {"garbage.log", "not a log\n\0\xff\x80 - - [\n] \" \"\n"s},
+        {"authenticated.log", R"(192.0.2.9 - alice [t] "GET / HTTP/1.1" 200 12 "-" "curl/8.11.1")"},
+    };
+    for (const auto& [name, text] : files) {
+        SCOPED_TRACE(name);
+        outcome r = run({fixture(name, text).string()});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(Cli, EntriesAreNumberedByRecordNotByLine)
+{
+    fixture("mixed.log", one_line + "\nskipped\n" + one_line + "\n" + one_line);
+    outcome r = run({"mixed.log"});
+    EXPECT_EQ(r.status, 0);
+    std::string expected;
+    for (const char* n : {"1", "2", "3"}) expected += "Entry #"s + n + one_block.substr(one_block.find(':'));
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(Cli, FileThatCannotBeLoaded)
+{
+    fs::create_directory(dir / "a directory");
+    const std::string absolute_missing = (dir / "missing.log").string();
+    const std::string paths[] = {"missing.log", "./no/such/dir/x.log", absolute_missing, "a directory", "-", ""};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        outcome r = run({path});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Error loading " + path + "\n");
+    }
+}
+
+TEST_F(Cli, NoArgumentPrintsUsage)
+{
+    outcome r = run({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "usage: logreport FILE\n");
+}
+
+TEST_F(Cli, OnlyTheFirstArgumentIsRead)
+{
+    fixture("a.log", one_line);
+    outcome r = run({"a.log", "missing.log", "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, one_block);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, HyphenNamesAFileNotStandardInput)
+{
+    fixture("-", one_line);
+    run_options options;
+    options.stdin_path = (source_dir / "examples/access.log").string();
+    outcome r = run({"-"}, options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, one_block);
+}
+
+TEST_F(Cli, StandardInputCanBeNamedAsAFile)
+{
+    run_options options;
+    options.stdin_path = (source_dir / "examples/access.log").string();
+    outcome r = run({"/dev/stdin"}, options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, read_file(source_dir / "tests/data/example.report"));
+}
+
+TEST_F(Cli, FifoOfUnknownSizeIsReadToItsEnd)
+{
+    // Many times the size of one read, fed in small writes, so the buffer must grow.
+    const fs::path fifo = dir / "log.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string log;
+    std::string expected;
+    for (int i = 1; i <= 5000; ++i) {
+        log += one_line + "\n";
+        expected += "Entry #" + std::to_string(i) + one_block.substr(one_block.find(':'));
+    }
+    std::thread writer([&fifo, &log] {
+        int fd = ::open(fifo.c_str(), O_WRONLY);
+        for (std::size_t at = 0; at < log.size(); at += 1000) {
+            std::size_t n = std::min<std::size_t>(1000, log.size() - at);
+            if (::write(fd, log.data() + at, n) != static_cast<ssize_t>(n)) break;
+        }
+        ::close(fd);
+    });
+    outcome r = run({fifo.string()});
+    writer.join();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(Cli, ReportThatCannotBeWritten)
+{
+    fixture("a.log", one_line);
+    run_options options;
+    options.stdout_path = "/dev/full";
+    outcome r = run({"a.log"}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Error writing report\n");
+}
+
+TEST_F(Cli, EmptyReportToAFullDeviceLosesNothing)
+{
+    fixture("empty.log", "");
+    run_options options;
+    options.stdout_path = "/dev/full";
+    outcome r = run({"empty.log"}, options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, ClosedPipeEndsTheProcessBySigpipe)
+{
+    fixture("a.log", one_line);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    run_options options;
+    options.stdout_fd = ends[1];
+    outcome r = run({"a.log"}, options);
+    ::close(ends[1]);
+    EXPECT_EQ(r.signal, SIGPIPE);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, MegabyteLinesAreReported)
+{
+    const std::string agent(std::size_t{3} << 20, 'A');
+    const std::string address(std::size_t{1} << 20, '9');
+    fixture("long.log", "x\n" + address + " - - [t] \"GET / HTTP/1.1\" 503 - \"-\" \"" + agent +
+                            " Android Firefox/1\"\r\n" + std::string(std::size_t{2} << 20, '"') + "\n");
+    outcome r = run({"long.log"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Entry #1:\n  IP:      " + address +
+                         "\n  OS:      Android\n  Browser: Mozilla Firefox\n  Status:  503\n\n");
+}
+
+// Real logs, when the shared samples are there: the report against one built
+// from the format's pattern, a plain walk of the rules and the block layout.
+std::string reference_report(const std::string& log)
+{
+    const std::regex pattern(std::string(line_pattern), std::regex::ECMAScript);
+    auto label = [](const std::string& agent, const auto& rules, std::string_view fallback) {
+        for (const user_agent_rule& rule : rules) {
+            if (agent.find(rule.marker) != std::string::npos) return rule.label;
+        }
+        return fallback;
+    };
+    std::string report;
+    std::size_t n = 0;
+    std::size_t at = 0;
+    while (at < log.size()) {
+        std::size_t feed = log.find('\n', at);
+        if (feed == std::string::npos) feed = log.size();
+        const std::string line = log.substr(at, feed - at);
+        at = feed + 1;
+        std::smatch m;
+        if (!std::regex_search(line, m, pattern)) continue;
+        report += "Entry #" + std::to_string(++n) + ":\n  IP:      " + m.str(1) +
+                  "\n  OS:      " + std::string(label(m.str(7), os_rules, os_fallback)) +
+                  "\n  Browser: " + std::string(label(m.str(7), browser_rules, browser_fallback)) +
+                  "\n  Status:  " + m.str(4) + "\n\n";
+    }
+    return report;
+}
+
+TEST_F(Cli, RealLogAgreesWithReference)
+{
+    const fs::path sample = source_dir / "../shared/corpus/apache_combined_10k.log";
+    if (!fs::exists(sample)) GTEST_SKIP() << "no shared samples beside the project";
+    outcome r = run({sample.string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == reference_report(read_file(sample))) << "the reports differ";
+}
+
+} // namespace

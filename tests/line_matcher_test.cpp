@@ -1,0 +1,315 @@
+// The matcher against the format's own definition.
+//
+// `line_pattern` compiled by the standard library's ECMAScript engine is the
+// reference: for every line here the hand-written matcher must agree with it
+// on fit or no fit and on the exact position of all seven groups. The lines
+// are a table of the cases that matter and many generated ones, all short
+// enough for the reference engine; the long hostile lines at the end have
+// answers known by construction.
+#include "line_matcher.h"
+#include "log_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <regex>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace std::string_literals;
+
+// A fit as offsets and lengths of the seven groups in the line.
+using spans = std::array<std::pair<std::size_t, std::size_t>, 7>;
+
+std::optional<spans> reference_match(const std::string& line)
+{
+    static const std::regex pattern(std::string(line_pattern), std::regex::ECMAScript);
+    std::smatch found;
+    if (!std::regex_search(line, found, pattern)) return std::nullopt;
+    spans result;
+    for (std::size_t group = 1; group <= 7; ++group) {
+        result[group - 1] = {static_cast<std::size_t>(found.position(group)),
+                             static_cast<std::size_t>(found.length(group))};
+    }
+    return result;
+}
+
+std::optional<spans> tool_match(std::string_view line)
+{
+    std::optional<line_match> found = match_line(line);
+    if (!found) return std::nullopt;
+    const std::string_view groups[7] = {found->ip,     found->timestamp, found->request,
+                                        found->status, found->bytes,     found->referrer,
+                                        found->user_agent};
+    spans result;
+    for (std::size_t group = 0; group < 7; ++group) {
+        result[group] = {static_cast<std::size_t>(groups[group].data() - line.data()),
+                         groups[group].size()};
+    }
+    return result;
+}
+
+std::string escaped(std::string_view bytes)
+{
+    std::string out;
+    for (char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            constexpr char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string describe(const std::optional<spans>& result, std::string_view line)
+{
+    if (!result) return "no fit";
+    std::string out = "fit:";
+    for (const auto& [offset, length] : *result) {
+        out += " [" + std::to_string(offset) + "+" + std::to_string(length) + " \"" +
+               escaped(line.substr(offset, length)) + "\"]";
+    }
+    return out;
+}
+
+// Fails with both results spelled out when the matcher and the reference differ.
+void expect_agrees_with_reference(const std::string& line)
+{
+    std::optional<spans> expected = reference_match(line);
+    std::optional<spans> actual = tool_match(line);
+    EXPECT_EQ(actual, expected) << "line:      \"" << escaped(line) << "\"\n"
+                                << "reference: " << describe(expected, line) << "\n"
+                                << "matcher:   " << describe(actual, line);
+}
+
+constexpr std::string_view good =
+    R"(192.0.2.1 - - [10/Oct/2026:13:55:36 +0000] "GET /a.html HTTP/1.1" 200 2326 "http://example.com/" "Mozilla/5.0 (X11; Linux x86_64) Firefox/133.0")";
+
+struct table_case {
+    const char* behaviour;
+    std::string line;
+    bool fits;
+};
+
+const table_case table[] = {
+    {"an ordinary line fits", std::string(good), true},
+    {"empty line", "", false},
+    {"whitespace only", " \t\r\v\f", false},
+    {"size written as a hyphen", R"(h - - [t] "r" 200 - "f" "u")", true},
+    {"size of digits then a hyphen", R"(h - - [t] "r" 200 1- "f" "u")", false},
+    {"size hyphen then digits", R"(h - - [t] "r" 200 -1 "f" "u")", false},
+    {"two hyphens as size", R"(h - - [t] "r" 200 -- "f" "u")", false},
+    {"empty referrer and user agent", R"(h - - [t] "r" 200 1 "" "")", true},
+    {"empty request", R"(h - - [t] "" 200 1 "f" "u")", false},
+    {"empty brackets", R"(h - - [] "r" 200 1 "f" "u")", false},
+    {"status of one digit", R"(h - - [t] "r" 2 1 "f" "u")", true},
+    {"status of five digits", R"(h - - [t] "r" 20000 1 "f" "u")", true},
+    {"status not digits", R"(h - - [t] "r" 2x0 1 "f" "u")", false},
+    {"status missing", R"(h - - [t] "r"  1 "f" "u")", false},
+    {"user name instead of hyphen", R"(h - frank [t] "r" 200 1 "f" "u")", false},
+    {"identity instead of hyphen", R"(h ident - [t] "r" 200 1 "f" "u")", false},
+    {"double hyphen as user", R"(h - -- [t] "r" 200 1 "f" "u")", false},
+    {"runs of spaces and tabs between fields", "h \t - \t\t- \t [t]\t \"r\"  \t200\t\t1  \"f\"\t\"u\"", true},
+    {"every whitespace kind between fields", "h\v-\f-\r[t]\n\"r\"\t200 1\v\"f\"\f\"u\"", true},
+    {"no whitespace before the bracket", R"(h - -[t] "r" 200 1 "f" "u")", false},
+    {"no whitespace before the request", R"(h - - [t]"r" 200 1 "f" "u")", false},
+    {"no whitespace before the user agent", R"(h - - [t] "r" 200 1 "f""u")", false},
+    {"leading spaces skipped", "   h - - [t] \"r\" 200 1 \"f\" \"u\"", true},
+    {"a prefix of several tokens skipped", R"(Dec 22 host nginx: h - - [t] "r" 200 1 "f" "u")", true},
+    {"a prefix glued to the address", R"(prefix:h - - [t] "r" 200 1 "f" "u")", true},
+    {"trailing fields ignored", R"(h - - [t] "r" 200 1 "f" "u" extra "more")", true},
+    {"carriage return at the end ignored", "h - - [t] \"r\" 200 1 \"f\" \"u\"\r", true},
+    {"missing closing quote of the user agent", R"(h - - [t] "r" 200 1 "f" "u)", false},
+    {"quote inside the request", R"(h - - [t] "GET /a"b HTTP/1.1" 200 1 "f" "u")", false},
+    {"escaped quote inside the request", R"(h - - [t] "GET /a\"b HTTP/1.1" 200 1 "f" "u")", false},
+    {"escaped quote inside the referrer", R"(h - - [t] "r" 200 1 "a\"b" "u")", false},
+    {"quote inside the user agent ends it", R"(h - - [t] "r" 200 1 "f" "a"b")", true},
+    {"escaped quote inside the user agent ends it", R"(h - - [t] "r" 200 1 "f" "a\"b")", true},
+    {"time holding spaces and quotes", R"(h - - [a "b" c] "r" 200 1 "f" "u")", true},
+    {"time holding an opening bracket", R"(h - - [[t] "r" 200 1 "f" "u")", true},
+    {"closing bracket inside the time", R"(h - - [t]t] "r" 200 1 "f" "u")", false},
+    {"brackets inside the request", R"(h - - [t] "r]" 200 1 "f" "u")", true},
+    {"a near miss, then a line further on", R"(a - - [t] "r" 200 x b - - [t] "r" 200 1 "f" "u")", true},
+    {"a fit inside the time of a failed attempt", R"(a - - [x b - - [t] "r" 200 1 "f" "u")", true},
+    {"an attempt failing after a shared bracket", R"(a - - [x b - - [y] "r" 2 1 "f")", false},
+    {"the address may be any bytes", "\xff\x80\x01!- - - [t] \"r\" 200 1 \"f\" \"u\"", true},
+    {"NUL bytes are not whitespace", "h\0x - - [t] \"r\" 200 1 \"f\" \"u\""s, true},
+    {"NUL inside fields", "h - - [\0] \"\0\" 200 1 \"\0\" \"\0\""s, true},
+    {"NUL instead of a space", "h -\0- [t] \"r\" 200 1 \"f\" \"u\""s, false},
+    {"high bytes are not whitespace", "h - - [t] \"r\" 200\xa0" "1 \"f\" \"u\"", false},
+    {"hyphen as the address", R"(- - - [t] "r" 200 1 "f" "u")", true},
+    {"the address made of hyphens and brackets", R"(-[- - - [t] "r" 200 1 "f" "u")", true},
+    {"one hyphen too few", R"(- - [t] "r" 200 1 "f" "u")", false},
+    {"two lines glued by a line feed", "x - - [t] \"r\" 1 1 \"f\" \"u\"\ny - - [t] \"r\" 2 2 \"f\" \"u\"", true},
+    {"the line ends after each field", R"(h - - [t] "r" 200 1)", false},
+};
+
+TEST(LineMatcher, TableAgreesWithReference)
+{
+    for (const table_case& c : table) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(reference_match(c.line).has_value(), c.fits) << "the table itself is wrong";
+        expect_agrees_with_reference(c.line);
+    }
+}
+
+TEST(LineMatcher, FieldsOfAnOrdinaryLine)
+{
+    std::optional<line_match> m = match_line(good);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->ip, "192.0.2.1");
+    EXPECT_EQ(m->timestamp, "10/Oct/2026:13:55:36 +0000");
+    EXPECT_EQ(m->request, "GET /a.html HTTP/1.1");
+    EXPECT_EQ(m->status, "200");
+    EXPECT_EQ(m->bytes, "2326");
+    EXPECT_EQ(m->referrer, "http://example.com/");
+    EXPECT_EQ(m->user_agent, "Mozilla/5.0 (X11; Linux x86_64) Firefox/133.0");
+}
+
+TEST(LineMatcher, FitStartsAtTheTokenBeforeTheHyphens)
+{
+    std::optional<line_match> m = match_line(R"(  Dec 22 prefix:h - - [t] "r" 200 1 "f" "u")");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->ip, "prefix:h");
+}
+
+TEST(LineMatcher, QuoteInsideUserAgentEndsIt)
+{
+    std::optional<line_match> m = match_line(R"(h - - [t] "r" 200 1 "f" "Bot \"x\" 1.0")");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->user_agent, R"(Bot \)");
+}
+
+// Well-formed lines that the mutations start from.
+const std::string_view templates[] = {
+    good,
+    R"(h - - [t] "r" 2 - "" "")",
+    R"(2001:db8::1 - - [22/Dec/2026:08:01:12 +0100] "POST /api?x=1&y=[2] HTTP/2.0" 404 - "-" "curl/8.11.1")",
+    "10.0.0.1\t-\t-\t[x]\t\"GET / HTTP/1.0\"\t304\t0\t\"-\"\t\"Wget\"\r",
+    R"(a - - [b] "c" 1 2 "d" "e" f - - [g] "h" 3 4 "i" "j")",
+};
+
+// Bytes and pieces that decide whether and where the pattern fits.
+const std::string_view pieces[] = {
+    " ", "\t", "\n", "\v", "\f", "\r", "-", "[", "]", "\"", "\\", "0", "7", std::string_view("\0", 1),
+    "\x80", "\xff", "\xa0", "a", " - - [", "] \"", "\" 200 ", " - ", "\" \"", " 1 ", "- -",
+};
+
+TEST(LineMatcher, GeneratedLinesAgreeWithReference)
+{
+    std::mt19937_64 random(20261222);
+    auto below = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+
+    for (int round = 0; round < 200000; ++round) {
+        std::string line(templates[below(std::size(templates))]);
+        std::size_t edits = 1 + below(4);
+        for (std::size_t edit = 0; edit < edits; ++edit) {
+            std::size_t at = below(line.size() + 1);
+            std::string_view piece = pieces[below(std::size(pieces))];
+            switch (below(5)) {
+            case 0: line.insert(at, piece); break;
+            case 1: line.replace(at, std::min(piece.size(), line.size() - at), piece); break;
+            case 2: line.erase(at, 1 + below(3)); break;
+            case 3: line.insert(at, line.substr(below(line.size() + 1), below(12))); break;
+            default: if (at < line.size()) line[at] = static_cast<char>(random()); break;
+            }
+        }
+        expect_agrees_with_reference(line);
+        if (testing::Test::HasFailure()) {
+            FAIL() << "stopped at round " << round;
+        }
+    }
+}
+
+// Lines far beyond what the reference engine survives; their answers are known
+// by construction. They also guard against work that grows faster than the line.
+std::string repeated(std::string_view piece, std::size_t total_bytes)
+{
+    std::string out;
+    out.reserve(total_bytes + piece.size());
+    while (out.size() < total_bytes) out += piece;
+    return out;
+}
+
+constexpr std::size_t hostile_size = std::size_t{16} << 20;
+
+TEST(LineMatcher, HostileLinesWithoutAFit)
+{
+    const std::string_view shapes[] = {
+        "a - - [",                    // no closing bracket anywhere
+        "a - - [x] \"",               // every request runs into the next attempt
+        "a - - [x] \"r\" 1 1 \"f\" ", // the user agent never opens
+        "a - - [x] \"r\" 1 1 \"",     // the referrer swallows the next attempt
+        "- ",                         // hyphens without a bracket
+        "\"",                         // quotes only
+        "] \"",                       // brackets and quotes without a start
+    };
+    for (std::string_view shape : shapes) {
+        SCOPED_TRACE(escaped(shape));
+        EXPECT_FALSE(match_line(repeated(shape, hostile_size)));
+        // One unmatched bracket in front keeps every attempt's time open.
+        EXPECT_FALSE(match_line("a - - [" + repeated(shape, hostile_size) + "]"));
+    }
+}
+
+struct hostile_fit {
+    std::string_view shape;     // repeated over the whole line
+    std::string_view suffix;    // completes one attempt
+    std::string_view ip;
+    bool fit_in_last_repetition; // or else at the very start
+    std::ptrdiff_t ip_shift;    // where the address starts in that repetition
+};
+
+TEST(LineMatcher, HostilePrefixThenAFit)
+{
+    const hostile_fit cases[] = {
+        // The first time stays open until the suffix closes it.
+        {"a - - [", "] \"r\" 200 1 \"f\" \"u\"", "a", false, 0},
+        // Every request runs into the next attempt but the last one's.
+        {"a - - [x] \"", "r\" 200 1 \"f\" \"u\"", "\"a", true, -1},
+        // Every user agent fails to open but the last one's.
+        {"a - - [x] \"r\" 1 1 \"f\" ", "\"u\"", "a", true, 0},
+    };
+    for (const hostile_fit& c : cases) {
+        SCOPED_TRACE(escaped(c.shape));
+        const std::string prefix = repeated(c.shape, hostile_size);
+        const std::string line = prefix + std::string(c.suffix);
+        std::optional<line_match> m = match_line(line);
+        ASSERT_TRUE(m);
+        const std::ptrdiff_t ip_at =
+            c.fit_in_last_repetition
+                ? static_cast<std::ptrdiff_t>(prefix.size() - c.shape.size()) + c.ip_shift
+                : 0;
+        EXPECT_EQ(m->ip.data() - line.data(), ip_at);
+        EXPECT_EQ(m->ip, c.ip);
+        EXPECT_EQ(m->user_agent, "u");
+        EXPECT_EQ(m->user_agent.data() + 2, line.data() + line.size());
+    }
+}
+
+TEST(LineMatcher, MegabyteFieldsAreKeptWhole)
+{
+    const std::string agent = repeated("Mozilla/5.0 (X11; Linux) ", std::size_t{8} << 20);
+    const std::string time = repeated("t ", std::size_t{3} << 20);
+    const std::string address = repeated("\x80", std::size_t{2} << 20);
+    const std::string line = address + " - - [" + time + "] \"GET / HTTP/1.1\" 200 1 \"-\" \"" + agent + "\"";
+    std::optional<line_match> m = match_line(line);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->ip, address);
+    EXPECT_EQ(m->timestamp, time);
+    EXPECT_EQ(m->user_agent, agent);
+}
+
+} // namespace
