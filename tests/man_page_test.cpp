@@ -1,0 +1,253 @@
+// The manual page held against the program.
+//
+// The page is hand-written roff, so nothing but a check keeps it true: it
+// must render without a single groff warning, show its main sections and
+// every error message, and its two rule tables must list the markers, labels
+// and fallbacks of the rule lists in src/user_agent_rules.h, in their order.
+// The tables are read straight from the roff source (the build passes its
+// path), so that check needs no tool; the rendering checks run groff and are
+// skipped where groff is not installed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <fstream>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "user_agent_rules.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* man_page_path = LOGREPORT_MAN_PAGE;
+
+std::string read_file(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct command_result {
+    int exit_status = -1;
+    std::string output; // standard output and standard error, interleaved
+};
+
+// Runs `args` (looked up on PATH) to its end; nothing when it is not installed.
+std::optional<command_result> run(const std::vector<std::string>& args)
+{
+    int out[2];
+    if (::pipe(out) != 0) return command_result{};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t child = 0;
+    int failure = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (failure != 0) {
+        ::close(out[0]);
+        if (failure == ENOENT) return std::nullopt;
+        return command_result{};
+    }
+
+    command_result result;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(out[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        result.output.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(out[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    for (;;) {
+        std::size_t at = text.find(separator);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+struct rule_table {
+    std::vector<std::pair<std::string, std::string>> rules; // marker, label
+    std::optional<std::string> fallback;
+    std::string problem; // empty when the table has the expected shape
+};
+
+// Reads the tbl table that follows the comment line `.\" rule table: NAME`.
+// Its first row is the heading; then come the rules as `ORDER|MARKER|LABEL`,
+// numbered from 1, and last `fallback|...|LABEL`. Horizontal rules are skipped.
+rule_table read_rule_table(std::string_view page, std::string_view name)
+{
+    rule_table table;
+    std::vector<std::string_view> lines = split(page, '\n');
+    const std::string tag = std::string(".\\\" rule table: ") + std::string(name);
+    std::size_t at = 0;
+    while (at < lines.size() && lines[at] != tag) ++at;
+    if (at == lines.size()) {
+        table.problem = "no line " + tag;
+        return table;
+    }
+    if (++at == lines.size() || lines[at] != ".TS") {
+        table.problem = "no .TS right after " + tag;
+        return table;
+    }
+    ++at;
+    if (at < lines.size() && lines[at].ends_with(';')) ++at; // the options
+    while (at < lines.size() && !lines[at].ends_with('.')) ++at; // the formats
+    ++at;
+    bool heading = true;
+    for (; at < lines.size() && lines[at] != ".TE"; ++at) {
+        std::string_view line = lines[at];
+        if (line == "_" || line == "=") continue;
+        if (heading) {
+            heading = false;
+            continue;
+        }
+        std::vector<std::string_view> cells = split(line, '|');
+        if (cells.size() != 3) {
+            table.problem = "a row without three cells: " + std::string(line);
+            return table;
+        }
+        if (table.fallback) {
+            table.problem = "a row after the fallback: " + std::string(line);
+            return table;
+        }
+        if (cells[0] == "fallback") {
+            table.fallback = std::string(cells[2]);
+        } else if (cells[0] == std::to_string(table.rules.size() + 1)) {
+            table.rules.emplace_back(cells[1], cells[2]);
+        } else {
+            table.problem = "a row out of order: " + std::string(line);
+            return table;
+        }
+    }
+    if (at == lines.size()) table.problem = "no .TE after " + tag;
+    return table;
+}
+
+// Empty when the page's table NAME lists exactly `rules` and `fallback`;
+// otherwise what differs.
+std::string table_difference(std::string_view page, std::string_view name,
+                             std::span<const user_agent_rule> rules, std::string_view fallback)
+{
+    rule_table table = read_rule_table(page, name);
+    if (!table.problem.empty()) return table.problem;
+    std::ostringstream difference;
+    for (std::size_t i = 0; i < std::max(rules.size(), table.rules.size()); ++i) {
+        std::string code = i < rules.size() ? std::string(rules[i].marker) + " -> " +
+                                                  std::string(rules[i].label)
+                                            : "(nothing)";
+        std::string man = i < table.rules.size()
+                              ? table.rules[i].first + " -> " + table.rules[i].second
+                              : "(nothing)";
+        if (code != man) {
+            difference << "rule " << i + 1 << ": code has " << code << ", page has " << man
+                       << "\n";
+        }
+    }
+    if (!table.fallback) {
+        difference << "no fallback row\n";
+    } else if (*table.fallback != fallback) {
+        difference << "fallback: code has " << fallback << ", page has " << *table.fallback
+                   << "\n";
+    }
+    return difference.str();
+}
+
+TEST(ManPage, RendersWithoutWarnings)
+{
+    std::optional<command_result> groff =
+        run({"groff", "-ww", "-z", "-man", "-t", "-Tutf8", man_page_path});
+    if (!groff) GTEST_SKIP() << "groff is not installed";
+    EXPECT_EQ(groff->exit_status, 0);
+    EXPECT_EQ(groff->output, "");
+}
+
+TEST(ManPage, ShowsItsSectionsAndEveryMessage)
+{
+    std::optional<command_result> groff =
+        run({"groff", "-man", "-t", "-Tascii", "-P-c", "-P-b", "-P-u", man_page_path});
+    if (!groff) GTEST_SKIP() << "groff is not installed";
+    ASSERT_EQ(groff->exit_status, 0) << groff->output;
+    for (std::string_view expected :
+         {"\nNAME\n", "\nSYNOPSIS\n", "\nDESCRIPTION\n", "\nEXIT STATUS\n", "\nEXAMPLES\n",
+          "usage: logreport FILE", "Error loading file", "Error writing report"}) {
+        EXPECT_NE(groff->output.find(expected), std::string::npos)
+            << "the rendered page lacks \"" << expected << "\"";
+    }
+}
+
+TEST(ManPage, RuleTablesMatchTheRuleLists)
+{
+    std::string page = read_file(man_page_path);
+    ASSERT_FALSE(page.empty()) << "cannot read " << man_page_path;
+    EXPECT_EQ(table_difference(page, "os_rules", os_rules, os_fallback), "");
+    EXPECT_EQ(table_difference(page, "browser_rules", browser_rules, browser_fallback), "");
+}
+
+// The comparison must see each way in which the page can drift from the code.
+TEST(ManPage, RuleTableCheckSeesDrift)
+{
+    struct drift {
+        const char* what;
+        std::string_view from;
+        std::string_view to;
+    };
+    const drift drifts[] = {
+        {"two rules swapped", "3|iPhone|iOS (iPhone)\n4|iPad|iOS (iPad)\n",
+         "3|iPad|iOS (iPad)\n4|iPhone|iOS (iPhone)\n"},
+        {"a marker changed", "1|Edg/|Microsoft Edge\n", "1|Edge/|Microsoft Edge\n"},
+        {"a label changed", "5|Android|Android\n", "5|Android|Android Linux\n"},
+        {"the last rule dropped", "6|curl/|curl (CLI Tool)\n", ""},
+        {"a rule added", "7|Linux|Linux\n", "7|Linux|Linux\n8|BSD|BSD\n"},
+        {"the fallback changed", "|Unknown Browser/Bot\n", "|Unknown Browser\n"},
+        {"the fallback row dropped", "fallback|\\fInone of the above\\fP|Unknown OS\n", ""},
+        {"the table untagged", ".\\\" rule table: os_rules\n", ""},
+    };
+    const std::string page = read_file(man_page_path);
+    for (const drift& d : drifts) {
+        SCOPED_TRACE(d.what);
+        std::string changed = page;
+        std::size_t at = changed.find(d.from);
+        ASSERT_NE(at, std::string::npos) << "the page no longer holds: " << d.from;
+        changed.replace(at, d.from.size(), d.to);
+        std::string differences =
+            table_difference(changed, "os_rules", os_rules, os_fallback) +
+            table_difference(changed, "browser_rules", browser_rules, browser_fallback);
+        EXPECT_NE(differences, "");
+    }
+}
+
+} // namespace
