@@ -269,24 +269,27 @@ TEST_F(Cli, FifoOfUnknownSizeIsReadToItsEnd)
     EXPECT_EQ(r.out, expected);
 }
 
-TEST_F(Cli, ReportThatCannotBeWritten)
+TEST_F(Cli, ReportToAFullDevice)
 {
-    fixture("a.log", one_line);
-    run_options options;
-    options.stdout_path = "/dev/full";
-    outcome r = run({"a.log"}, options);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Error writing report\n");
-}
-
-TEST_F(Cli, EmptyReportToAFullDeviceLosesNothing)
-{
-    fixture("empty.log", "");
-    run_options options;
-    options.stdout_path = "/dev/full";
-    outcome r = run({"empty.log"}, options);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    // A report that is lost is a failure; an empty report loses nothing.
+    struct full_case {
+        std::string log;
+        int status;
+        std::string err;
+    };
+    const full_case cases[] = {
+        {one_line, 1, "Error writing report\n"},
+        {"", 0, ""},
+    };
+    for (const full_case& c : cases) {
+        SCOPED_TRACE(c.log);
+        fixture("a.log", c.log);
+        run_options options;
+        options.stdout_path = "/dev/full";
+        outcome r = run({"a.log"}, options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 TEST_F(Cli, ClosedPipeEndsTheProcessBySigpipe)
