@@ -8,6 +8,8 @@
 # target carries its own instrumented copy of the core, so the option changes
 # nothing else in the build. This file is included before any target is made,
 # because directory-wide options only reach the targets created after them.
+# The `sanitize` preset leaves warnings as warnings: instrumented code makes
+# compilers warn falsely, and the `test` preset already builds with -Werror.
 
 option(LOGREPORT_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer, no recovery" OFF)
 option(LOGREPORT_FUZZ "Build the libFuzzer target fuzz_match (needs clang++)" OFF)
@@ -20,6 +22,11 @@ set(LOGREPORT_SANITIZER_LINK_FLAGS -fsanitize=address,undefined)
 if(LOGREPORT_SANITIZE)
   add_compile_options(${LOGREPORT_SANITIZER_COMPILE_FLAGS})
   add_link_options(${LOGREPORT_SANITIZER_LINK_FLAGS})
+  # g++ 12 under AddressSanitizer reports uninitialised members inside
+  # libstdc++'s <regex> that are not there; the plain build keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 if(LOGREPORT_FUZZ)
