@@ -1,0 +1,208 @@
+// fuzz_match: a libFuzzer target that holds the tool's line search and its
+// user-agent classifiers against independent references.
+//
+// Each input is cut into lines by `for_each_line`, as the tool cuts a file,
+// and that cut is itself compared with a plain byte-by-byte split. Every line
+// of at most `max_compared_line` bytes is searched by `match_line` and by
+// std::regex_search with `line_pattern`, and the two must agree on fit or no
+// fit and on the offset and length of all seven groups. Longer lines are
+// still searched, for the sanitizers, but not compared: the regex engine
+// recurses about once per byte and takes time quadratic in the length. Then
+// `classify_os` and `classify_browser` must give what a plain walk of the rule
+// lists gives, on the user agent of a fit and on the whole line taken as a
+// user agent. Any difference prints the line, escaped, with both answers, and
+// aborts, which libFuzzer reports as a crash and saves the input.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "line_matcher.h"
+#include "lines.h"
+#include "regex_reference.h"
+#include "user_agent_rules.h"
+
+namespace {
+
+constexpr std::size_t max_compared_line = 4096;
+
+constexpr std::array<std::string_view, 7> group_names{
+    "ip", "timestamp", "request", "status", "bytes", "referrer", "user_agent"};
+
+// Printable ASCII as it is, quote and backslash escaped, every other byte as \xHH.
+std::string escaped(std::string_view bytes)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        }
+    }
+    out += '"';
+    return out;
+}
+
+[[noreturn]] void fail(const std::string& report)
+{
+    std::fputs(report.c_str(), stderr);
+    std::fflush(stderr);
+    std::abort();
+}
+
+group_span span_in(std::string_view line, std::string_view group)
+{
+    return {static_cast<std::size_t>(group.data() - line.data()), group.size()};
+}
+
+std::string describe(std::string_view line, const reference_match& match)
+{
+    if (!match.fits) return "no fit\n";
+    std::string out = "fit\n";
+    for (std::size_t group = 0; group < match.groups.size(); ++group) {
+        const group_span& span = match.groups[group];
+        const bool inside = span.offset <= line.size() && span.length <= line.size() - span.offset;
+        out += "  " + std::string(group_names[group]) + ": offset " + std::to_string(span.offset) +
+               ", length " + std::to_string(span.length) + ": " +
+               (inside ? escaped(line.substr(span.offset, span.length)) : "outside the line") +
+               "\n";
+    }
+    return out;
+}
+
+reference_match as_spans(std::string_view line, const std::optional<line_match>& match)
+{
+    reference_match spans;
+    if (!match) return spans;
+    spans.fits = true;
+    const std::array<std::string_view, 7> groups{match->ip,     match->timestamp, match->request,
+                                                 match->status, match->bytes,     match->referrer,
+                                                 match->user_agent};
+    for (std::size_t group = 0; group < groups.size(); ++group) {
+        spans.groups[group] = span_in(line, groups[group]);
+    }
+    return spans;
+}
+
+bool same(const reference_match& a, const reference_match& b)
+{
+    if (a.fits != b.fits) return false;
+    if (!a.fits) return true;
+    for (std::size_t group = 0; group < a.groups.size(); ++group) {
+        if (a.groups[group].offset != b.groups[group].offset ||
+            a.groups[group].length != b.groups[group].length) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The marker test written out: a byte-by-byte comparison at every offset.
+bool occurs(std::string_view marker, std::string_view text)
+{
+    for (std::size_t start = 0; start + marker.size() <= text.size(); ++start) {
+        std::size_t k = 0;
+        while (k < marker.size() && text[start + k] == marker[k]) ++k;
+        if (k == marker.size()) return true;
+    }
+    return false;
+}
+
+template <std::size_t N>
+std::string_view walk(const std::array<user_agent_rule, N>& rules, std::string_view fallback,
+                      std::string_view user_agent)
+{
+    for (const user_agent_rule& rule : rules) {
+        if (occurs(rule.marker, user_agent)) return rule.label;
+    }
+    return fallback;
+}
+
+void check_classifiers(std::string_view line, std::string_view user_agent, const char* which)
+{
+    const std::string_view os = classify_os(user_agent);
+    const std::string_view expected_os = walk(os_rules, os_fallback, user_agent);
+    const std::string_view browser = classify_browser(user_agent);
+    const std::string_view expected_browser = walk(browser_rules, browser_fallback, user_agent);
+    if (os == expected_os && browser == expected_browser) return;
+    fail("fuzz_match: a classifier disagrees with the walk of its rule list\n"
+         "line (" + std::to_string(line.size()) + " bytes): " + escaped(line) + "\n" +
+         "user agent (" + which + "): " + escaped(user_agent) + "\n" +
+         "classify_os: " + escaped(os) + ", walk: " + escaped(expected_os) + "\n" +
+         "classify_browser: " + escaped(browser) + ", walk: " + escaped(expected_browser) + "\n");
+}
+
+void check_line(std::string_view line)
+{
+    const std::optional<line_match> match = match_line(line);
+    if (line.size() <= max_compared_line) {
+        const reference_match expected = regex_search_line(line);
+        const reference_match found = as_spans(line, match);
+        if (!same(found, expected)) {
+            fail("fuzz_match: match_line disagrees with std::regex_search\n"
+                 "line (" + std::to_string(line.size()) + " bytes): " + escaped(line) + "\n" +
+                 "std::regex_search: " + describe(line, expected) +
+                 "match_line: " + describe(line, found));
+        }
+    }
+    if (match) check_classifiers(line, match->user_agent, "group 7 of the fit");
+    check_classifiers(line, line, "the whole line");
+}
+
+// Lines as offsets and lengths, cut at each line feed by hand.
+std::vector<group_span> split_by_hand(std::string_view text)
+{
+    std::vector<group_span> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            lines.push_back({start, i - start});
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) lines.push_back({start, text.size() - start});
+    return lines;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+
+    std::vector<std::string_view> lines;
+    for_each_line(input, [&lines](std::string_view line) { lines.push_back(line); });
+
+    const std::vector<group_span> expected = split_by_hand(input);
+    bool same_cut = lines.size() == expected.size();
+    for (std::size_t i = 0; same_cut && i < lines.size(); ++i) {
+        const group_span found = span_in(input, lines[i]);
+        same_cut = found.offset == expected[i].offset && found.length == expected[i].length;
+    }
+    if (!same_cut) {
+        std::string report = "fuzz_match: for_each_line disagrees with a plain split\n"
+                             "input: " + escaped(input) + "\nfor_each_line:";
+        for (std::string_view line : lines) report += " " + escaped(line);
+        report += "\nplain split:";
+        for (const group_span& line : expected) {
+            report += " " + escaped(input.substr(line.offset, line.length));
+        }
+        fail(report + "\n");
+    }
+
+    for (std::string_view line : lines) check_line(line);
+    return 0;
+}
