@@ -6,6 +6,7 @@
 // no empty line. Lines are views into the text, never copies.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -20,4 +21,12 @@ void for_each_line(std::string_view text, Visit&& visit)
         visit(std::string_view(p, static_cast<std::size_t>(line_end - p)));
         p = line_end == end ? end : line_end + 1;
     }
+}
+
+// The number of lines that `for_each_line` visits in `text`.
+inline std::size_t count_lines(std::string_view text)
+{
+    std::size_t lines = 0;
+    for_each_line(text, [&lines](std::string_view) { ++lines; });
+    return lines;
 }

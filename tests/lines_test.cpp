@@ -43,6 +43,7 @@ TEST(Lines, SplitAtLineFeedsOnly)
     for (const split_case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
         EXPECT_EQ(split(c.text), c.lines);
+        EXPECT_EQ(count_lines(c.text), c.lines.size());
     }
 }
 
