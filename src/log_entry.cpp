@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include "huge_pages.h"
 #include "lines.h"
 #include "user_agent_rules.h"
 
@@ -46,6 +47,7 @@ std::vector<log_entry> collect_entries(std::string_view text)
     // never touched, so they cost address space only.
     std::vector<log_entry> entries;
     entries.reserve(most_records(text));
+    advise_huge_pages(entries.data(), entries.capacity() * sizeof(log_entry));
     for_each_line(text, [&entries](std::string_view line) {
         if (std::optional<line_match> match = match_line(line)) entries.emplace_back(*match);
     });

@@ -1,9 +1,9 @@
 #include "log_file.h"
 
+#include "huge_pages.h"
+
 #include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,18 +32,6 @@ bool read_to_end(int fd, file_bytes& file, std::size_t capacity)
         }
         file.size += static_cast<std::size_t>(got);
     }
-}
-
-// Asks the kernel to back the whole pages of a large buffer with huge pages
-// (2 MB on x86-64) before it is first written: one page fault for each of
-// them instead of one for every 4 KB. Only advice; when it is refused,
-// nothing changes.
-void advise_huge_pages(char* buffer, std::size_t size) noexcept
-{
-    constexpr std::uintptr_t page = 4096;
-    auto start = (reinterpret_cast<std::uintptr_t>(buffer) + page - 1) & ~(page - 1);
-    auto end = reinterpret_cast<std::uintptr_t>(buffer) + size;
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 } // namespace
