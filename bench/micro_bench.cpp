@@ -196,8 +196,9 @@ std::string_view walk(const std::array<user_agent_rule, N>& rules, std::string_v
 void time_classifying(benchmark::State& state, const std::vector<std::string>& user_agents)
 {
     for (const std::string& user_agent : user_agents) {
-        if (classify_os(user_agent) != walk(os_rules, os_fallback, user_agent) ||
-            classify_browser(user_agent) != walk(browser_rules, browser_fallback, user_agent)) {
+        user_agent_labels labels = classify(user_agent);
+        if (labels.os != walk(os_rules, os_fallback, user_agent) ||
+            labels.browser != walk(browser_rules, browser_fallback, user_agent)) {
             state.SkipWithError("a classifier differs from the rule lists");
             return;
         }
@@ -206,8 +207,7 @@ void time_classifying(benchmark::State& state, const std::vector<std::string>& u
     std::size_t next = 0;
     for (auto _ : state) {
         const std::string& user_agent = user_agents[next];
-        benchmark::DoNotOptimize(classify_os(user_agent));
-        benchmark::DoNotOptimize(classify_browser(user_agent));
+        benchmark::DoNotOptimize(classify(user_agent));
         bytes += user_agent.size();
         next = next + 1 == user_agents.size() ? 0 : next + 1;
     }

@@ -33,10 +33,11 @@ log_entry::log_entry(const line_match& match)
       request(match.request),
       status(match.status),
       bytes(match.bytes),
-      referrer(match.referrer),
-      os(classify_os(match.user_agent)),
-      browser(classify_browser(match.user_agent))
+      referrer(match.referrer)
 {
+    user_agent_labels labels = classify(match.user_agent);
+    os = labels.os;
+    browser = labels.browser;
 }
 
 std::vector<log_entry> collect_entries(std::string_view text)

@@ -1,25 +1,95 @@
 #include "user_agent_rules.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace {
 
-template <std::size_t N>
-std::string_view first_hit(const std::array<user_agent_rule, N>& rules,
-                           std::string_view fallback, std::string_view user_agent)
-{
-    for (const user_agent_rule& rule : rules) {
-        if (user_agent.find(rule.marker) != std::string_view::npos) return rule.label;
+// The markers of both lists in one table, each list in its order: operating
+// systems first, then browsers. A set of markers is a bit mask over it.
+constexpr std::size_t os_count = os_rules.size();
+constexpr std::size_t marker_count = os_count + browser_rules.size();
+using marker_set = std::uint16_t;
+static_assert(marker_count <= 16, "a marker set holds sixteen markers");
+
+constexpr std::array<std::string_view, marker_count> markers = [] {
+    std::array<std::string_view, marker_count> all{};
+    for (std::size_t i = 0; i < os_count; ++i) all[i] = os_rules[i].marker;
+    for (std::size_t i = 0; i < browser_rules.size(); ++i) all[os_count + i] = browser_rules[i].marker;
+    return all;
+}();
+
+// For every byte, the markers that begin with it.
+constexpr std::array<marker_set, 256> starting_with = [] {
+    std::array<marker_set, 256> table{};
+    for (std::size_t i = 0; i < marker_count; ++i) {
+        table[static_cast<unsigned char>(markers[i].front())] |= static_cast<marker_set>(1u << i);
     }
-    return fallback;
+    return table;
+}();
+
+constexpr unsigned pair_of(char first, char second) noexcept
+{
+    return static_cast<unsigned char>(first) << 8 | static_cast<unsigned char>(second);
+}
+
+// One bit for each pair of bytes: set when some marker begins with that pair.
+// Few pairs of a user agent pass, so the scan rarely stops to compare.
+constexpr std::array<std::uint64_t, 65536 / 64> pair_starts = [] {
+    std::array<std::uint64_t, 65536 / 64> bits{};
+    for (std::string_view marker : markers) {
+        unsigned pair = pair_of(marker[0], marker[1]);
+        bits[pair / 64] |= std::uint64_t{1} << (pair % 64);
+    }
+    return bits;
+}();
+
+// Every marker that occurs in `user_agent`, found in a single pass: only at
+// a pair of bytes that begins some marker are the markers that begin with
+// its first byte compared.
+marker_set markers_in(std::string_view user_agent) noexcept
+{
+    marker_set found = 0;
+    if (user_agent.size() < 2) return found;
+    for (std::size_t at = 0; at + 1 < user_agent.size(); ++at) {
+        unsigned pair = pair_of(user_agent[at], user_agent[at + 1]);
+        if ((pair_starts[pair / 64] >> (pair % 64) & 1) == 0) continue;
+        marker_set candidates = starting_with[static_cast<unsigned char>(user_agent[at])];
+        while (candidates != 0) {
+            const int i = std::countr_zero(candidates);
+            candidates = static_cast<marker_set>(candidates & (candidates - 1));
+            if (user_agent.substr(at).starts_with(markers[static_cast<std::size_t>(i)])) {
+                found = static_cast<marker_set>(found | (1u << i));
+            }
+        }
+    }
+    return found;
+}
+
+// The label of the first rule in list order whose marker is in `found`,
+// bit 0 of `found` standing for the list's first rule.
+template <std::size_t N>
+std::string_view first_hit(const std::array<user_agent_rule, N>& rules, std::string_view fallback,
+                           unsigned found) noexcept
+{
+    found &= (1u << N) - 1;
+    return found != 0 ? rules[static_cast<std::size_t>(std::countr_zero(found))].label : fallback;
 }
 
 } // namespace
 
+user_agent_labels classify(std::string_view user_agent)
+{
+    const unsigned found = markers_in(user_agent);
+    return {first_hit(os_rules, os_fallback, found), first_hit(browser_rules, browser_fallback, found >> os_count)};
+}
+
 std::string_view classify_os(std::string_view user_agent)
 {
-    return first_hit(os_rules, os_fallback, user_agent);
+    return classify(user_agent).os;
 }
 
 std::string_view classify_browser(std::string_view user_agent)
 {
-    return first_hit(browser_rules, browser_fallback, user_agent);
+    return classify(user_agent).browser;
 }

@@ -4,7 +4,9 @@
 // whose marker occurs anywhere in the user agent, as an exact case-sensitive
 // substring, gives the label; when none occurs, the list's fallback does. The
 // lists are data, kept here in one place, so that the documentation and the
-// tests can be held against them.
+// tests can be held against them. Both lists are applied in one pass over the
+// user agent, which finds every marker that occurs in it; the first rule in
+// list order among those found wins.
 #pragma once
 
 #include <array>
@@ -36,6 +38,12 @@ inline constexpr std::array<user_agent_rule, 6> browser_rules{{
 }};
 inline constexpr std::string_view browser_fallback = "Unknown Browser/Bot";
 
-// Both return one of their list's labels, which live as long as the program.
+struct user_agent_labels {
+    std::string_view os;
+    std::string_view browser;
+};
+
+// The labels are the lists' own, which live as long as the program.
+user_agent_labels classify(std::string_view user_agent);
 std::string_view classify_os(std::string_view user_agent);
 std::string_view classify_browser(std::string_view user_agent);
