@@ -15,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <regex>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -234,7 +235,7 @@ void BM_format_block(benchmark::State& state)
 {
     line_match match{"2001:db8::42", "22/Dec/2026:08:02:03 +0000", "GET /blog/ HTTP/2.0", "304", "-",
                      "https://www.example.com/", "Mozilla/5.0 (X11; Linux x86_64; rv:133.0) Gecko/20100101 Firefox/133.0"};
-    const log_entry entry(match);
+    const log_entry entry(match, std::pmr::get_default_resource());
     std::string out;
     append_entry_block(out, 123456, entry);
     if (out != "Entry #123456:\n  IP:      2001:db8::42\n  OS:      Linux\n  Browser: Mozilla Firefox\n"
@@ -266,12 +267,14 @@ void BM_collect_entries(benchmark::State& state)
     }
     std::size_t fits = 0;
     for (const std::string& line : realistic_lines()) fits += regex_match(line).has_value() ? 1u : 0u;
-    if (collect_entries(text).size() != fits) {
+    std::pmr::monotonic_buffer_resource texts;
+    if (collect_entries(text, texts).size() != fits) {
         state.SkipWithError("collect_entries keeps the wrong number of records");
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(collect_entries(text));
+        std::pmr::monotonic_buffer_resource pool;
+        benchmark::DoNotOptimize(collect_entries(text, pool));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(realistic_lines().size()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));

@@ -27,20 +27,20 @@ std::size_t most_records(std::string_view text)
 
 } // namespace
 
-log_entry::log_entry(const line_match& match)
-    : ip(match.ip),
-      timestamp(match.timestamp),
-      request(match.request),
-      status(match.status),
-      bytes(match.bytes),
-      referrer(match.referrer)
+log_entry::log_entry(const line_match& match, std::pmr::memory_resource* texts)
+    : ip(match.ip, texts),
+      timestamp(match.timestamp, texts),
+      request(match.request, texts),
+      status(match.status, texts),
+      bytes(match.bytes, texts),
+      referrer(match.referrer, texts)
 {
     user_agent_labels labels = classify(match.user_agent);
     os = labels.os;
     browser = labels.browser;
 }
 
-std::vector<log_entry> collect_entries(std::string_view text)
+std::vector<log_entry> collect_entries(std::string_view text, std::pmr::memory_resource& texts)
 {
     // Room for every record before the first one, so that the vector never
     // grows: growing moves each record made so far into memory that has to
@@ -49,8 +49,8 @@ std::vector<log_entry> collect_entries(std::string_view text)
     std::vector<log_entry> entries;
     entries.reserve(most_records(text));
     advise_huge_pages(entries.data(), entries.capacity() * sizeof(log_entry));
-    for_each_line(text, [&entries](std::string_view line) {
-        if (std::optional<line_match> match = match_line(line)) entries.emplace_back(*match);
+    for_each_line(text, [&entries, &texts](std::string_view line) {
+        if (std::optional<line_match> match = match_line(line)) entries.emplace_back(*match, &texts);
     });
     return entries;
 }

@@ -5,8 +5,13 @@
 // tests hold the two against each other. A `log_entry` owns copies of the
 // fields it keeps, so it outlives the line it came from; the user agent is
 // read only to choose the two labels, which are the rule lists' constants.
+// The copies come from a memory pool that the caller owns: a run makes
+// hundreds of thousands of small texts that all live until its end, and taking
+// them one after another from large blocks costs far less than one allocation
+// each.
 #pragma once
 
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,17 +22,18 @@ inline constexpr std::string_view line_pattern =
     R"pattern((\S+)\s+-\s+-\s+\[([^\]]+)\]\s+\"([^\"]+)\"\s+(\d+)\s+(\d+|-)\s+\"([^\"]*)\"\s+\"([^\"]*)\")pattern";
 
 struct log_entry {
-    std::string ip;
-    std::string timestamp;
-    std::string request;
-    std::string status;
-    std::string bytes;
-    std::string referrer;
+    std::pmr::string ip;
+    std::pmr::string timestamp;
+    std::pmr::string request;
+    std::pmr::string status;
+    std::pmr::string bytes;
+    std::pmr::string referrer;
     std::string_view os;
     std::string_view browser;
 
-    explicit log_entry(const line_match& match);
+    log_entry(const line_match& match, std::pmr::memory_resource* texts);
 };
 
-// Every line of `text` that fits the format, as records in line order.
-std::vector<log_entry> collect_entries(std::string_view text);
+// Every line of `text` that fits the format, as records in line order, their
+// texts taken from `texts`, which must outlive them.
+std::vector<log_entry> collect_entries(std::string_view text, std::pmr::memory_resource& texts);

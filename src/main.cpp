@@ -4,6 +4,7 @@
 // file, search every line, write every block) and turns the outcome into the
 // exit status: 0 after a complete report, 1 when the file cannot be read or
 // the report cannot be written.
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +31,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<log_entry> entries = collect_entries(file->text());
+    // The records' texts come from `texts`, declared first so that it outlives them.
+    // Its first block is sized for a typical log, whose kept texts take about a
+    // third of its bytes.
+    std::pmr::monotonic_buffer_resource texts(file->size / 3 + 1);
+    std::vector<log_entry> entries = collect_entries(file->text(), texts);
     file.reset();
 
     if (!write_report(STDOUT_FILENO, entries)) {

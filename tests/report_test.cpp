@@ -16,7 +16,7 @@ log_entry entry_from(std::string_view line)
 {
     std::optional<line_match> match = match_line(line);
     EXPECT_TRUE(match) << line;
-    return log_entry(*match);
+    return log_entry(*match, std::pmr::get_default_resource());
 }
 
 TEST(Report, BlockLayoutIsExact)
