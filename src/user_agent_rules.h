@@ -4,9 +4,9 @@
 // whose marker occurs anywhere in the user agent, as an exact case-sensitive
 // substring, gives the label; when none occurs, the list's fallback does. The
 // lists are data, kept here in one place, so that the documentation and the
-// tests can be held against them. Both lists are applied in one pass over the
-// user agent, which finds every marker that occurs in it; the first rule in
-// list order among those found wins.
+// tests can be held against them. Both lists are applied in a single pass
+// over the user agent that looks for the markers of both at once; what it
+// finds decides the labels exactly as the rules read.
 #pragma once
 
 #include <array>
