@@ -4,11 +4,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-void advise_huge_pages(void* buffer, std::size_t size) noexcept
+void advise_huge_pages([[maybe_unused]] void* buffer, [[maybe_unused]] std::size_t size) noexcept
 {
+#ifdef MADV_HUGEPAGE
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
     const std::uintptr_t start = (begin + page - 1) / page * page;
     const std::uintptr_t end = begin + size;
     if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
 }

@@ -5,7 +5,7 @@
 // the advice, the kernel backs the buffer with huge pages (2 MB on x86-64)
 // where it can: one fault for each of them instead of one for every 4 KB.
 // It is only advice: when huge pages are off or none are free, nothing
-// changes but the speed.
+// changes but the speed, and where the system has no such advice it is not given.
 #pragma once
 
 #include <cstddef>
