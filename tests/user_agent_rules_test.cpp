@@ -77,3 +77,63 @@ TEST(UserAgentRules, MarkersMatchAnywhereIncludingAroundOtherBytes)
 }
 
 } // namespace
+
+// A marker must count wherever it stands, up to the last byte of the user
+// agent, and the earlier rule must win whichever of two markers comes first
+// in the text.
+namespace {
+
+std::string placed(std::size_t before, std::string_view marker, std::size_t after)
+{
+    std::string user_agent(before, '.');
+    user_agent.append(marker);
+    user_agent.append(after, '.');
+    return user_agent;
+}
+
+TEST(UserAgentRules, EveryMarkerCountsAtEveryPlace)
+{
+    for (std::size_t before = 0; before < 40; ++before) {
+        for (std::size_t after : {0u, 1u, 2u, 17u}) {
+            for (const user_agent_rule& rule : os_rules) {
+                EXPECT_EQ(classify_os(placed(before, rule.marker, after)), rule.label) << before << ' ' << after;
+            }
+            for (const user_agent_rule& rule : browser_rules) {
+                EXPECT_EQ(classify_browser(placed(before, rule.marker, after)), rule.label) << before << ' ' << after;
+            }
+        }
+    }
+}
+
+TEST(UserAgentRules, EarlierRuleWinsWhereverBothMarkersStand)
+{
+    auto check = [](const auto& rules, std::string_view user_agent_labels::*label) {
+        for (std::size_t first = 0; first < rules.size(); ++first) {
+            for (std::size_t second = first + 1; second < rules.size(); ++second) {
+                for (std::size_t gap : {0u, 1u, 15u, 16u, 30u}) {
+                    std::string earlier_first = placed(gap, rules[first].marker, gap) + std::string(rules[second].marker);
+                    std::string later_first = placed(gap, rules[second].marker, gap) + std::string(rules[first].marker);
+                    for (const std::string& user_agent : {earlier_first, later_first}) {
+                        EXPECT_EQ(classify(user_agent).*label, rules[first].label) << user_agent;
+                    }
+                }
+            }
+        }
+    };
+    check(os_rules, &user_agent_labels::os);
+    check(browser_rules, &user_agent_labels::browser);
+}
+
+TEST(UserAgentRules, MarkerCutShortAtTheEndDoesNotCount)
+{
+    for (const user_agent_rule& rule : os_rules) {
+        std::string_view cut = rule.marker.substr(0, rule.marker.size() - 1);
+        EXPECT_EQ(classify_os(placed(1, cut, 0)), os_fallback) << cut;
+    }
+    for (const user_agent_rule& rule : browser_rules) {
+        std::string_view cut = rule.marker.substr(0, rule.marker.size() - 1);
+        EXPECT_EQ(classify_browser(placed(1, cut, 0)), browser_fallback) << cut;
+    }
+}
+
+} // namespace
