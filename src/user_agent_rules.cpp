@@ -30,7 +30,7 @@ constexpr std::array<marker_set, 256> starting_with = [] {
 
 constexpr unsigned pair_of(char first, char second) noexcept
 {
-    return static_cast<unsigned char>(first) << 8 | static_cast<unsigned char>(second);
+    return unsigned{static_cast<unsigned char>(first)} << 8 | unsigned{static_cast<unsigned char>(second)};
 }
 
 // One bit for each pair of bytes: set when some marker begins with that pair.
