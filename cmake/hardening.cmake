@@ -36,7 +36,7 @@ if(LOGREPORT_FUZZ)
       "${CMAKE_CXX_COMPILER_ID} (${CMAKE_CXX_COMPILER}). Configure a fresh build directory "
       "with -DCMAKE_CXX_COMPILER=clang++ (Debian: apt-get install clang libclang-rt-14-dev).")
   endif()
-  # The fuzz target is built from logreport_core's sources, which are declared
+  # The fuzz target is built from the core libraries' sources, which are declared
   # after this file is included: define it once the top directory is complete.
   cmake_language(DEFER CALL include "${PROJECT_SOURCE_DIR}/fuzz/fuzz_match.cmake")
 endif()
