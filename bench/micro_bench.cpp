@@ -14,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <memory_resource>
 #include <string>
 #include <string_view>
@@ -23,6 +22,7 @@
 #include "line_matcher.h"
 #include "lines.h"
 #include "log_entry.h"
+#include "regex_reference.h"
 #include "report.h"
 #include "user_agent_rules.h"
 
@@ -80,18 +80,6 @@ const std::vector<std::string>& realistic_user_agents()
     return user_agents;
 }
 
-// std::regex's answer for one line, as the matcher must give it.
-std::optional<line_match> regex_match(std::string_view line)
-{
-    static const std::regex pattern(line_pattern.data(), line_pattern.size(), std::regex::ECMAScript);
-    std::cmatch found;
-    if (!std::regex_search(line.data(), line.data() + line.size(), found, pattern)) return std::nullopt;
-    auto group = [&found](std::size_t index) {
-        return std::string_view(found[index].first, static_cast<std::size_t>(found[index].length()));
-    };
-    return line_match{group(1), group(2), group(3), group(4), group(5), group(6), group(7)};
-}
-
 bool same(const std::optional<line_match>& a, const std::optional<line_match>& b)
 {
     if (a.has_value() != b.has_value()) return false;
@@ -119,7 +107,7 @@ void BM_match_realistic(benchmark::State& state)
 {
     const std::vector<std::string>& lines = realistic_lines();
     for (const std::string& line : lines) {
-        if (!same(match_line(line), regex_match(line))) {
+        if (!same(match_line(line), regex_line_match(line))) {
             state.SkipWithError("match_line differs from std::regex on a realistic line");
             return;
         }
@@ -183,23 +171,13 @@ BENCHMARK_CAPTURE(BM_match_hostile, near_miss, near_miss);
 BENCHMARK_CAPTURE(BM_match_hostile, many_near_misses_1MB, many_near_misses);
 BENCHMARK_CAPTURE(BM_match_hostile, user_agent_1MB, huge_user_agent);
 
-// The first hit in list order, by the plainest walk there is.
-template <std::size_t N>
-std::string_view walk(const std::array<user_agent_rule, N>& rules, std::string_view fallback,
-                      std::string_view user_agent)
-{
-    for (const user_agent_rule& rule : rules) {
-        if (user_agent.find(rule.marker) != std::string_view::npos) return rule.label;
-    }
-    return fallback;
-}
 
 void time_classifying(benchmark::State& state, const std::vector<std::string>& user_agents)
 {
     for (const std::string& user_agent : user_agents) {
         user_agent_labels labels = classify(user_agent);
-        if (labels.os != walk(os_rules, os_fallback, user_agent) ||
-            labels.browser != walk(browser_rules, browser_fallback, user_agent)) {
+        if (labels.os != walk_rules(os_rules, os_fallback, user_agent) ||
+            labels.browser != walk_rules(browser_rules, browser_fallback, user_agent)) {
             state.SkipWithError("a classifier differs from the rule lists");
             return;
         }
@@ -266,7 +244,7 @@ void BM_collect_entries(benchmark::State& state)
         text += '\n';
     }
     std::size_t fits = 0;
-    for (const std::string& line : realistic_lines()) fits += regex_match(line).has_value() ? 1u : 0u;
+    for (const std::string& line : realistic_lines()) fits += regex_line_match(line).has_value() ? 1u : 0u;
     std::pmr::monotonic_buffer_resource texts;
     if (collect_entries(text, texts).size() != fits) {
         state.SkipWithError("collect_entries keeps the wrong number of records");

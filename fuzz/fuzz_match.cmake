@@ -21,11 +21,8 @@ target_include_directories(logreport_core_fuzz PUBLIC
 target_compile_options(logreport_core_fuzz PRIVATE
   -fsanitize=fuzzer-no-link ${LOGREPORT_SANITIZER_COMPILE_FLAGS})
 
-add_library(fuzz_regex_reference STATIC "${CMAKE_CURRENT_LIST_DIR}/regex_reference.cpp")
-target_include_directories(fuzz_regex_reference PUBLIC
-  $<TARGET_PROPERTY:logreport_parts,INTERFACE_INCLUDE_DIRECTORIES>)
 
 add_executable(fuzz_match "${CMAKE_CURRENT_LIST_DIR}/fuzz_match.cpp")
 target_compile_options(fuzz_match PRIVATE -fsanitize=fuzzer ${LOGREPORT_SANITIZER_COMPILE_FLAGS})
 target_link_options(fuzz_match PRIVATE -fsanitize=fuzzer ${LOGREPORT_SANITIZER_LINK_FLAGS})
-target_link_libraries(fuzz_match PRIVATE logreport_core_fuzz fuzz_regex_reference)
+target_link_libraries(fuzz_match PRIVATE logreport_core_fuzz logreport_reference)

@@ -1,7 +1,6 @@
 // The whole program as a process: exact standard output, standard error and
 // exit status, on small fixtures written to a fresh temporary folder.
-#include "log_entry.h"
-#include "user_agent_rules.h"
+#include "regex_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -322,27 +320,20 @@ TEST_F(Cli, MegabyteLinesAreReported)
 // from the format's pattern, a plain walk of the rules and the block layout.
 std::string reference_report(const std::string& log)
 {
-    const std::regex pattern(std::string(line_pattern), std::regex::ECMAScript);
-    auto label = [](const std::string& agent, const auto& rules, std::string_view fallback) {
-        for (const user_agent_rule& rule : rules) {
-            if (agent.find(rule.marker) != std::string::npos) return rule.label;
-        }
-        return fallback;
-    };
     std::string report;
     std::size_t n = 0;
     std::size_t at = 0;
     while (at < log.size()) {
         std::size_t feed = log.find('\n', at);
         if (feed == std::string::npos) feed = log.size();
-        const std::string line = log.substr(at, feed - at);
+        const std::string_view line = std::string_view(log).substr(at, feed - at);
         at = feed + 1;
-        std::smatch m;
-        if (!std::regex_search(line, m, pattern)) continue;
-        report += "Entry #" + std::to_string(++n) + ":\n  IP:      " + m.str(1) +
-                  "\n  OS:      " + std::string(label(m.str(7), os_rules, os_fallback)) +
-                  "\n  Browser: " + std::string(label(m.str(7), browser_rules, browser_fallback)) +
-                  "\n  Status:  " + m.str(4) + "\n\n";
+        std::optional<line_match> m = regex_line_match(line);
+        if (!m) continue;
+        report += "Entry #" + std::to_string(++n) + ":\n  IP:      " + std::string(m->ip) +
+                  "\n  OS:      " + std::string(walk_rules(os_rules, os_fallback, m->user_agent)) +
+                  "\n  Browser: " + std::string(walk_rules(browser_rules, browser_fallback, m->user_agent)) +
+                  "\n  Status:  " + std::string(m->status) + "\n\n";
     }
     return report;
 }

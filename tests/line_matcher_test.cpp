@@ -8,6 +8,7 @@
 // answers known by construction.
 #include "line_matcher.h"
 #include "log_entry.h"
+#include "regex_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <optional>
 #include <random>
-#include <regex>
 #include <string>
 #include <string_view>
 
@@ -23,33 +23,19 @@ namespace {
 
 using namespace std::string_literals;
 
-// A fit as offsets and lengths of the seven groups in the line.
-using spans = std::array<std::pair<std::size_t, std::size_t>, 7>;
-
-std::optional<spans> reference_match(const std::string& line)
+// Both answers as offsets and lengths of the seven groups in the line.
+reference_match tool_match(std::string_view line)
 {
-    static const std::regex pattern(std::string(line_pattern), std::regex::ECMAScript);
-    std::smatch found;
-    if (!std::regex_search(line, found, pattern)) return std::nullopt;
-    spans result;
-    for (std::size_t group = 1; group <= 7; ++group) {
-        result[group - 1] = {static_cast<std::size_t>(found.position(group)),
-                             static_cast<std::size_t>(found.length(group))};
-    }
-    return result;
-}
-
-std::optional<spans> tool_match(std::string_view line)
-{
+    reference_match result;
     std::optional<line_match> found = match_line(line);
-    if (!found) return std::nullopt;
+    if (!found) return result;
+    result.fits = true;
     const std::string_view groups[7] = {found->ip,     found->timestamp, found->request,
                                         found->status, found->bytes,     found->referrer,
                                         found->user_agent};
-    spans result;
     for (std::size_t group = 0; group < 7; ++group) {
-        result[group] = {static_cast<std::size_t>(groups[group].data() - line.data()),
-                         groups[group].size()};
+        result.groups[group] = {static_cast<std::size_t>(groups[group].data() - line.data()),
+                                groups[group].size()};
     }
     return result;
 }
@@ -73,11 +59,11 @@ std::string escaped(std::string_view bytes)
     return out;
 }
 
-std::string describe(const std::optional<spans>& result, std::string_view line)
+std::string describe(const reference_match& result, std::string_view line)
 {
-    if (!result) return "no fit";
+    if (!result.fits) return "no fit";
     std::string out = "fit:";
-    for (const auto& [offset, length] : *result) {
+    for (const auto& [offset, length] : result.groups) {
         out += " [" + std::to_string(offset) + "+" + std::to_string(length) + " \"" +
                escaped(line.substr(offset, length)) + "\"]";
     }
@@ -87,8 +73,8 @@ std::string describe(const std::optional<spans>& result, std::string_view line)
 // Fails with both results spelled out when the matcher and the reference differ.
 void expect_agrees_with_reference(const std::string& line)
 {
-    std::optional<spans> expected = reference_match(line);
-    std::optional<spans> actual = tool_match(line);
+    const reference_match expected = regex_search_line(line);
+    const reference_match actual = tool_match(line);
     EXPECT_EQ(actual, expected) << "line:      \"" << escaped(line) << "\"\n"
                                 << "reference: " << describe(expected, line) << "\n"
                                 << "matcher:   " << describe(actual, line);
@@ -160,7 +146,7 @@ TEST(LineMatcher, TableAgreesWithReference)
 {
     for (const table_case& c : table) {
         SCOPED_TRACE(c.behaviour);
-        EXPECT_EQ(reference_match(c.line).has_value(), c.fits) << "the table itself is wrong";
+        EXPECT_EQ(regex_search_line(c.line).fits, c.fits) << "the table itself is wrong";
         expect_agrees_with_reference(c.line);
     }
 }

@@ -20,3 +20,13 @@ reference_match regex_search_line(std::string_view line)
     }
     return result;
 }
+
+std::optional<line_match> regex_line_match(std::string_view line)
+{
+    const reference_match found = regex_search_line(line);
+    if (!found.fits) return std::nullopt;
+    auto group = [&](std::size_t index) {
+        return line.substr(found.groups[index].offset, found.groups[index].length);
+    };
+    return line_match{group(0), group(1), group(2), group(3), group(4), group(5), group(6)};
+}
