@@ -357,12 +357,21 @@ void append_status_and_size(random_source& random, std::string& out)
     }
 }
 
-void append_fitting_line(random_source& random, std::string& out, std::uint64_t seconds)
+// The start of every line up to the request's opening quote: the client,
+// the identity "-", the user and the time.
+void append_start(random_source& random, std::string& out, std::string_view user, std::uint64_t seconds)
 {
     append_client(random, out);
-    out += " - - [";
+    out += " - ";
+    out += user;
+    out += " [";
     append_time(out, seconds);
     out += "] \"";
+}
+
+void append_fitting_line(random_source& random, std::string& out, std::uint64_t seconds)
+{
+    append_start(random, out, "-", seconds);
     append_request(random, out);
     out += "\" ";
     append_status_and_size(random, out);
@@ -378,24 +387,18 @@ void append_unfitting_line(random_source& random, std::string& out, std::uint64_
 {
     switch (random.below(5)) {
     case 0: // an authenticated user
-        append_client(random, out);
-        out += " - alice [";
-        append_time(out, seconds);
-        out += "] \"GET /private/ HTTP/1.1\" 200 1234 \"-\" \"";
+        append_start(random, out, "alice", seconds);
+        out += "GET /private/ HTTP/1.1\" 200 1234 \"-\" \"";
         append_user_agent(random, out);
         out += '"';
         break;
     case 1: // a request the server could not read
-        append_client(random, out);
-        out += " - - [";
-        append_time(out, seconds);
-        out += "] \"\" 400 0 \"-\" \"-\"";
+        append_start(random, out, "-", seconds);
+        out += "\" 400 0 \"-\" \"-\"";
         break;
     case 2: // an escaped quote in the request line
-        append_client(random, out);
-        out += " - - [";
-        append_time(out, seconds);
-        out += "] \"GET /search?q=\\\"logs\\\" HTTP/1.1\" 200 512 \"-\" \"";
+        append_start(random, out, "-", seconds);
+        out += "GET /search?q=\\\"logs\\\" HTTP/1.1\" 200 512 \"-\" \"";
         append_user_agent(random, out);
         out += '"';
         break;
