@@ -14,7 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -213,7 +213,7 @@ void BM_format_block(benchmark::State& state)
 {
     line_match match{"2001:db8::42", "22/Dec/2026:08:02:03 +0000", "GET /blog/ HTTP/2.0", "304", "-",
                      "https://www.example.com/", "Mozilla/5.0 (X11; Linux x86_64; rv:133.0) Gecko/20100101 Firefox/133.0"};
-    const log_entry entry(match, std::pmr::get_default_resource());
+    const log_entry entry(match, classify(match.user_agent));
     std::string out;
     append_entry_block(out, 123456, entry);
     if (out != "Entry #123456:\n  IP:      2001:db8::42\n  OS:      Linux\n  Browser: Mozilla Firefox\n"
@@ -245,14 +245,18 @@ void BM_collect_entries(benchmark::State& state)
     }
     std::size_t fits = 0;
     for (const std::string& line : realistic_lines()) fits += regex_line_match(line).has_value() ? 1u : 0u;
-    std::pmr::monotonic_buffer_resource texts;
-    if (collect_entries(text, texts).size() != fits) {
+    // The texts are kept in the searched text itself, so every round searches a fresh copy.
+    std::string work = text;
+    std::optional<entry_list> first = collect_entries(std::span<char>(work.data(), work.size()));
+    if (!first || first->size != fits) {
         state.SkipWithError("collect_entries keeps the wrong number of records");
         return;
     }
     for (auto _ : state) {
-        std::pmr::monotonic_buffer_resource pool;
-        benchmark::DoNotOptimize(collect_entries(text, pool));
+        state.PauseTiming();
+        work = text;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(collect_entries(std::span<char>(work.data(), work.size())));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(realistic_lines().size()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));

@@ -1,56 +1,80 @@
 #include "log_entry.h"
 
-#include <algorithm>
-#include <unistd.h>
+#include <cstring>
+#include <memory>
 
-#include "huge_pages.h"
 #include "lines.h"
-#include "user_agent_rules.h"
+#include "user_agent_memo.h"
 
 namespace {
 
-// The shortest line that fits, `a - - [t] "r" 1 - "" ""`, with its line feed.
-constexpr std::size_t shortest_fit = 24;
+// Room for the first records; beyond it the list grows by half, so room not
+// yet used stays under a third of the whole.
+constexpr std::size_t first_entry_capacity = 1024;
 
-// How many records `text` can give at most: one per line, and no more than
-// its length allows. Zero when room for that many would not fit in physical
-// memory (a huge file of short lines that do not fit, say).
-std::size_t most_records(std::string_view text)
+bool add_entry(entry_list& entries, const log_entry& entry) noexcept
 {
-    std::size_t most = std::min(count_lines(text), text.size() / shortest_fit + 1);
-    long pages = ::sysconf(_SC_PHYS_PAGES);
-    long page_size = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page_size <= 0) return 0;
-    std::size_t memory = static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size);
-    return most <= memory / sizeof(log_entry) ? most : 0;
+    if (entries.size == entries.capacity &&
+        !set_capacity(entries, entries.capacity + entries.capacity / 2 + first_entry_capacity)) {
+        return false;
+    }
+    entries.data.get()[entries.size++] = entry;
+    return true;
 }
 
 } // namespace
 
-log_entry::log_entry(const line_match& match, std::pmr::memory_resource* texts)
-    : ip(match.ip, texts),
-      timestamp(match.timestamp, texts),
-      request(match.request, texts),
-      status(match.status, texts),
-      bytes(match.bytes, texts),
-      referrer(match.referrer, texts)
+log_entry::log_entry(const line_match& kept, user_agent_labels labels) noexcept
+    : ip(kept.ip),
+      timestamp(kept.timestamp),
+      request(kept.request),
+      status(kept.status),
+      bytes(kept.bytes),
+      referrer(kept.referrer),
+      os(labels.os),
+      browser(labels.browser)
 {
-    user_agent_labels labels = classify(match.user_agent);
-    os = labels.os;
-    browser = labels.browser;
 }
 
-std::vector<log_entry> collect_entries(std::string_view text, std::pmr::memory_resource& texts)
+std::optional<std::string_view> keep_text(text_store& store, std::string_view text) noexcept
 {
-    // Room for every record before the first one, so that the vector never
-    // grows: growing moves each record made so far into memory that has to
-    // be touched afresh. The pages of the room that no record reaches are
-    // never touched, so they cost address space only.
-    std::vector<log_entry> entries;
-    entries.reserve(most_records(text));
-    advise_huge_pages(entries.data(), entries.capacity() * sizeof(log_entry));
-    for_each_line(text, [&entries, &texts](std::string_view line) {
-        if (std::optional<line_match> match = match_line(line)) entries.emplace_back(*match, &texts);
+    if (store.next > text.data()) return std::nullopt;
+    std::memmove(store.next, text.data(), text.size());
+    std::string_view copy(store.next, text.size());
+    store.next += text.size();
+    return copy;
+}
+
+std::optional<line_match> keep_fields(text_store& store, const line_match& match) noexcept
+{
+    line_match kept = match;
+    for (std::string_view line_match::*field : {&line_match::ip, &line_match::timestamp, &line_match::request,
+                                                &line_match::status, &line_match::bytes, &line_match::referrer}) {
+        std::optional<std::string_view> copy = keep_text(store, match.*field);
+        if (!copy) return std::nullopt;
+        kept.*field = *copy;
+    }
+    return kept;
+}
+
+std::optional<entry_list> collect_entries(std::span<char> text)
+{
+    // Zero bytes are an empty memo.
+    std::unique_ptr<user_agent_memo, free_memory> memo(
+        static_cast<user_agent_memo*>(std::calloc(1, sizeof(user_agent_memo))));
+    if (memo == nullptr) return std::nullopt;
+
+    entry_list entries;
+    text_store store{text.data()};
+    bool complete = true;
+    for_each_line(std::string_view(text.data(), text.size()), [&](std::string_view line) {
+        if (!complete) return;
+        std::optional<line_match> match = match_line(line);
+        if (!match) return;
+        const user_agent_labels labels = classify_remembered(*memo, match->user_agent);
+        std::optional<line_match> kept = keep_fields(store, *match);
+        complete = kept && add_entry(entries, log_entry(*kept, labels));
     });
+    if (!complete) return std::nullopt;
     return entries;
 }

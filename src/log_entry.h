@@ -2,38 +2,62 @@
 //
 // `line_pattern` is the one definition of the format, written as an ECMAScript
 // regular expression; `match_line` is the tool's own search for it, and the
-// tests hold the two against each other. A `log_entry` owns copies of the
-// fields it keeps, so it outlives the line it came from; the user agent is
-// read only to choose the two labels, which are the rule lists' constants.
-// The copies come from a memory pool that the caller owns: a run makes
-// hundreds of thousands of small texts that all live until its end, and taking
-// them one after another from large blocks costs far less than one allocation
-// each.
+// tests hold the two against each other.
+//
+// A `log_entry` keeps copies of six fields and the two labels chosen from the
+// user agent, which are the rule lists' constants. The copies do not live in
+// memory of their own: they are moved to the front of the buffer being
+// searched, into the part that the search has already passed. A field is
+// never longer than its line and the fields of a line come in order, so each
+// copy lands at or before the field it copies and no byte not yet searched is
+// ever overwritten; `keep_text` checks exactly that for every copy. The buffer
+// thus holds the texts of all records when the search ends, no longer the log,
+// and the records live as long as the buffer.
 #pragma once
 
-#include <memory_resource>
-#include <string>
+#include <optional>
+#include <span>
 #include <string_view>
-#include <vector>
 
+#include "heap_array.h"
 #include "line_matcher.h"
+#include "user_agent_rules.h"
 
 inline constexpr std::string_view line_pattern =
     R"pattern((\S+)\s+-\s+-\s+\[([^\]]+)\]\s+\"([^\"]+)\"\s+(\d+)\s+(\d+|-)\s+\"([^\"]*)\"\s+\"([^\"]*)\")pattern";
 
 struct log_entry {
-    std::pmr::string ip;
-    std::pmr::string timestamp;
-    std::pmr::string request;
-    std::pmr::string status;
-    std::pmr::string bytes;
-    std::pmr::string referrer;
+    std::string_view ip;
+    std::string_view timestamp;
+    std::string_view request;
+    std::string_view status;
+    std::string_view bytes;
+    std::string_view referrer;
     std::string_view os;
     std::string_view browser;
 
-    log_entry(const line_match& match, std::pmr::memory_resource* texts);
+    // The record of a fit whose fields have been kept (see `keep_fields`),
+    // with the labels of its user agent.
+    log_entry(const line_match& kept, user_agent_labels labels) noexcept;
 };
 
-// Every line of `text` that fits the format, as records in line order, their
-// texts taken from `texts`, which must outlive them.
-std::vector<log_entry> collect_entries(std::string_view text, std::pmr::memory_resource& texts);
+using entry_list = heap_array<log_entry>;
+
+// Where kept texts go: the front of the searched buffer, up to `next`.
+struct text_store {
+    char* next;
+};
+
+// Copies `text` to `store.next` and returns the copy, or nothing when the copy
+// would reach past `text`'s own first byte: it could then overwrite bytes that
+// are still to be read.
+std::optional<std::string_view> keep_text(text_store& store, std::string_view text) noexcept;
+
+// The fit with its six kept fields copied to `store`, in line order, and its
+// user agent as it was; nothing when `keep_text` refuses a copy.
+std::optional<line_match> keep_fields(text_store& store, const line_match& match) noexcept;
+
+// The records of every line of `text` that fits the format, in line order.
+// Their texts are kept in `text` itself (see above), so it must outlive them
+// and no longer holds the log afterwards. Nothing when memory runs out.
+std::optional<entry_list> collect_entries(std::span<char> text);

@@ -3,11 +3,11 @@
 // This file only wires the pieces together in their phases (read the whole
 // file, search every line, write every block) and turns the outcome into the
 // exit status: 0 after a complete report, 1 when the file cannot be read or
-// the report cannot be written.
-#include <memory_resource>
+// the report cannot be written. Running out of memory is one of those
+// failures, never a crash: every piece reports it as a result, and the
+// message is the one of the phase it happens in.
 #include <optional>
-#include <string>
-#include <vector>
+#include <span>
 #include <unistd.h>
 
 #include "log_entry.h"
@@ -22,23 +22,19 @@ int main(int argc, char** argv)
     }
     const char* path = argv[1];
 
+    // The file's buffer holds the records' texts once it has been searched, so
+    // it is declared first and outlives the records.
     std::optional<file_bytes> file = load_file(path);
-    if (!file) {
-        std::string message = "Error loading ";
-        message += path;
-        message += '\n';
-        write_all(STDERR_FILENO, message);
+    std::optional<entry_list> entries;
+    if (file) entries = collect_entries(std::span<char>(file->data.get(), file->size));
+    if (!entries) {
+        write_all(STDERR_FILENO, "Error loading ");
+        write_all(STDERR_FILENO, path);
+        write_all(STDERR_FILENO, "\n");
         return 1;
     }
 
-    // The records' texts come from `texts`, declared first so that it outlives them.
-    // Its first block is sized for a typical log, whose kept texts take about a
-    // third of its bytes.
-    std::pmr::monotonic_buffer_resource texts(file->size / 3 + 1);
-    std::vector<log_entry> entries = collect_entries(file->text(), texts);
-    file.reset();
-
-    if (!write_report(STDOUT_FILENO, entries)) {
+    if (!write_report(STDOUT_FILENO, std::span<const log_entry>(entries->data.get(), entries->size))) {
         write_all(STDERR_FILENO, "Error writing report\n");
         return 1;
     }

@@ -1,33 +1,43 @@
 #include "report.h"
 
 #include <cerrno>
-#include <charconv>
+#include <cstring>
 #include <poll.h>
 #include <unistd.h>
 
+#include "heap_array.h"
+
 namespace {
 
-constexpr std::size_t flush_threshold = std::size_t{1} << 20;
+constexpr std::size_t buffer_bytes = std::size_t{1} << 20;
+
+struct buffered_output {
+    int fd;
+    heap_array<char> buffer;
+    bool ok = true;
+};
+
+bool flush(buffered_output& out)
+{
+    out.ok = out.ok && write_all(out.fd, std::string_view(out.buffer.data.get(), out.buffer.size));
+    out.buffer.size = 0;
+    return out.ok;
+}
+
+void put(buffered_output& out, std::string_view piece)
+{
+    if (piece.size() > out.buffer.capacity - out.buffer.size) {
+        if (!flush(out)) return;
+        if (piece.size() >= out.buffer.capacity) {
+            out.ok = write_all(out.fd, piece);
+            return;
+        }
+    }
+    std::memcpy(out.buffer.data.get() + out.buffer.size, piece.data(), piece.size());
+    out.buffer.size += piece.size();
+}
 
 } // namespace
-
-void append_entry_block(std::string& out, std::size_t number, const log_entry& entry)
-{
-    char digits[24];
-    std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
-
-    out.append("Entry #");
-    out.append(digits, written.ptr);
-    out.append(":\n  IP:      ");
-    out.append(entry.ip);
-    out.append("\n  OS:      ");
-    out.append(entry.os);
-    out.append("\n  Browser: ");
-    out.append(entry.browser);
-    out.append("\n  Status:  ");
-    out.append(entry.status);
-    out.append("\n\n");
-}
 
 bool write_all(int fd, std::string_view bytes)
 {
@@ -48,17 +58,15 @@ bool write_all(int fd, std::string_view bytes)
     return true;
 }
 
-bool write_report(int fd, const std::vector<log_entry>& entries)
+bool write_report(int fd, std::span<const log_entry> entries)
 {
-    std::string out;
-    out.reserve(flush_threshold + 4096);
+    if (entries.empty()) return true;
+    buffered_output out{fd, {}};
+    if (!set_capacity(out.buffer, buffer_bytes)) return false;
     std::size_t number = 0;
     for (const log_entry& entry : entries) {
-        append_entry_block(out, ++number, entry);
-        if (out.size() >= flush_threshold) {
-            if (!write_all(fd, out)) return false;
-            out.clear();
-        }
+        put_entry_block(++number, entry, [&out](std::string_view piece) { put(out, piece); });
+        if (!out.ok) return false;
     }
-    return write_all(fd, out);
+    return flush(out);
 }

@@ -316,28 +316,8 @@ TEST_F(Cli, MegabyteLinesAreReported)
                          "\n  OS:      Android\n  Browser: Mozilla Firefox\n  Status:  503\n\n");
 }
 
-// Real logs, when the shared samples are there: the report against one built
-// from the format's pattern, a plain walk of the rules and the block layout.
-std::string reference_report(const std::string& log)
-{
-    std::string report;
-    std::size_t n = 0;
-    std::size_t at = 0;
-    while (at < log.size()) {
-        std::size_t feed = log.find('\n', at);
-        if (feed == std::string::npos) feed = log.size();
-        const std::string_view line = std::string_view(log).substr(at, feed - at);
-        at = feed + 1;
-        std::optional<line_match> m = regex_line_match(line);
-        if (!m) continue;
-        report += "Entry #" + std::to_string(++n) + ":\n  IP:      " + std::string(m->ip) +
-                  "\n  OS:      " + std::string(walk_rules(os_rules, os_fallback, m->user_agent)) +
-                  "\n  Browser: " + std::string(walk_rules(browser_rules, browser_fallback, m->user_agent)) +
-                  "\n  Status:  " + std::string(m->status) + "\n\n";
-    }
-    return report;
-}
-
+// Real logs, when the shared samples are there: the report against the
+// reference report.
 TEST_F(Cli, RealLogAgreesWithReference)
 {
     const fs::path sample = source_dir / "../shared/corpus/apache_combined_10k.log";

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "line_matcher.h"
@@ -52,3 +53,8 @@ std::string_view walk_rules(const std::array<user_agent_rule, N>& rules, std::st
     }
     return fallback;
 }
+
+// The whole report of `log` as the tool must write it, built from
+// `regex_line_match`, `walk_rules` and the block layout written out plainly:
+// for logs whose lines are all short enough for `regex_search_line`.
+std::string reference_report(std::string_view log);

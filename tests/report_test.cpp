@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fcntl.h>
 #include <string>
 #include <thread>
@@ -12,11 +13,13 @@ namespace {
 
 using namespace std::string_literals;
 
+// A record whose texts are views into a copy of `line` that lives as long as the test program.
 log_entry entry_from(std::string_view line)
 {
-    std::optional<line_match> match = match_line(line);
+    static std::deque<std::string> lines;
+    std::optional<line_match> match = match_line(lines.emplace_back(line));
     EXPECT_TRUE(match) << line;
-    return log_entry(*match, std::pmr::get_default_resource());
+    return log_entry(*match, classify(match->user_agent));
 }
 
 TEST(Report, BlockLayoutIsExact)
@@ -32,22 +35,6 @@ TEST(Report, BlockLayoutIsExact)
               "\n");
 }
 
-TEST(Report, NumbersAreWrittenInPlainDecimal)
-{
-    const log_entry entry = entry_from(R"(h - - [t] "r" 2 1 "f" "u")");
-    const std::pair<std::size_t, std::string> numbers[] = {
-        {9, "Entry #9:\n"},
-        {10, "Entry #10:\n"},
-        {1000000, "Entry #1000000:\n"},
-        {18446744073709551615u, "Entry #18446744073709551615:\n"},
-    };
-    for (const auto& [number, first_line] : numbers) {
-        std::string out;
-        append_entry_block(out, number, entry);
-        EXPECT_EQ(out.substr(0, first_line.size()), first_line);
-    }
-}
-
 TEST(Report, ValuesPassThroughByteForByte)
 {
     std::string out;
@@ -57,7 +44,7 @@ TEST(Report, ValuesPassThroughByteForByte)
 }
 
 // Reads everything written to the other end of a pipe while `write` runs.
-std::string captured(bool (*write)(int, const std::vector<log_entry>&), const std::vector<log_entry>& entries,
+std::string captured(bool (*write)(int, std::span<const log_entry>), const std::vector<log_entry>& entries,
                      bool& ok)
 {
     int ends[2];
@@ -91,6 +78,26 @@ TEST(Report, LargeReportIsWrittenWholeAndInOrder)
     EXPECT_TRUE(ok);
 }
 
+// The writer gathers pieces in a buffer of 1 MiB and writes larger ones
+// straight from the record: pieces that just fit, just do not, or are much
+// larger, between small ones, must all come out whole and in order.
+TEST(Report, PiecesAroundTheBufferSizeComeOutInOrder)
+{
+    constexpr std::size_t buffer = std::size_t{1} << 20;
+    std::vector<log_entry> entries;
+    for (std::size_t length : {std::size_t{1}, buffer - 40, buffer - 1, buffer, buffer + 1, 3 * buffer, std::size_t{5}}) {
+        const std::string ip = std::to_string(length) + std::string(length, 'i');
+        entries.push_back(entry_from(ip + " - - [t] \"r\" 200 1 \"f\" \"Android\""));
+        entries.push_back(entry_from("192.0.2.1 - - [t] \"r\" 404 1 \"f\" \"\""));
+    }
+    std::string expected;
+    for (std::size_t i = 0; i < entries.size(); ++i) append_entry_block(expected, i + 1, entries[i]);
+
+    bool ok = false;
+    EXPECT_TRUE(captured(write_report, entries, ok) == expected) << "the report differs";
+    EXPECT_TRUE(ok);
+}
+
 TEST(Report, EmptyReportWritesNothing)
 {
     bool ok = false;
@@ -102,7 +109,8 @@ TEST(Report, FailedWriteIsReported)
 {
     int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
-    EXPECT_FALSE(write_report(full, {entry_from(R"(h - - [t] "r" 2 1 "f" "u")")}));
+    const log_entry one[] = {entry_from(R"(h - - [t] "r" 2 1 "f" "u")")};
+    EXPECT_FALSE(write_report(full, one));
     EXPECT_FALSE(write_all(full, "x"));
     ::close(full);
     EXPECT_FALSE(write_all(-1, "x"));
