@@ -321,7 +321,10 @@ TEST_F(Cli, MegabyteLinesAreReported)
 TEST_F(Cli, RealLogAgreesWithReference)
 {
     const fs::path sample = source_dir / "../shared/corpus/apache_combined_10k.log";
-    if (!fs::exists(sample)) GTEST_SKIP() << "no shared samples beside the project";
+    if (!fs::exists(sample)) {
+        GTEST_SKIP() << "needs the real-log sample " << sample.lexically_normal().string()
+                     << " (../shared/corpus/apache_combined_10k.log beside the project)";
+    }
     outcome r = run({sample.string()});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out == reference_report(read_file(sample))) << "the reports differ";

@@ -2,11 +2,12 @@
 //
 // The page is hand-written roff, so nothing but a check keeps it true: it
 // must render without a single groff warning, show its main sections and
-// every error message, and its two rule tables must list the markers, labels
+// every error message, its header must carry the version and release date
+// the build gives it, and its two rule tables must list the markers, labels
 // and fallbacks of the rule lists in src/user_agent_rules.h, in their order.
-// The tables are read straight from the roff source (the build passes its
-// path), so that check needs no tool; the rendering checks run groff and are
-// skipped where groff is not installed.
+// The header and the tables are read straight from the page the build
+// configures (the build passes its path), so those checks need no tool; the
+// rendering checks run groff and are skipped where groff is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +97,29 @@ std::vector<std::string_view> split(std::string_view text, char separator)
         parts.push_back(text.substr(0, at));
         if (at == std::string_view::npos) return parts;
         text.remove_prefix(at + 1);
+    }
+}
+
+// The arguments of a roff request line such as `.TH A "B C"`: words parted by
+// spaces, a double-quoted argument taken whole without its quotes.
+std::vector<std::string> request_arguments(std::string_view line)
+{
+    std::vector<std::string> arguments;
+    std::size_t at = 0;
+    for (;;) {
+        while (at < line.size() && line[at] == ' ') ++at;
+        if (at == line.size()) return arguments;
+        std::size_t end = 0;
+        if (line[at] == '"') {
+            ++at;
+            end = std::min(line.find('"', at), line.size());
+            arguments.emplace_back(line.substr(at, end - at));
+            if (end < line.size()) ++end;
+        } else {
+            end = std::min(line.find(' ', at), line.size());
+            arguments.emplace_back(line.substr(at, end - at));
+        }
+        at = end;
     }
 }
 
@@ -203,10 +227,30 @@ TEST(ManPage, ShowsItsSectionsAndEveryMessage)
     ASSERT_EQ(groff->exit_status, 0) << groff->output;
     for (std::string_view expected :
          {"\nNAME\n", "\nSYNOPSIS\n", "\nDESCRIPTION\n", "\nEXIT STATUS\n", "\nEXAMPLES\n",
-          "usage: logreport FILE", "Error loading file", "Error writing report"}) {
+          "usage: logreport FILE", "Error loading file", "Error writing report",
+          "logreport " LOGREPORT_VERSION, LOGREPORT_RELEASE_DATE}) {
         EXPECT_NE(groff->output.find(expected), std::string::npos)
             << "the rendered page lacks \"" << expected << "\"";
     }
+}
+
+// The header is `.TH LOGREPORT 1 DATE "logreport VERSION" "User Commands"`,
+// its date and version those of the build, not a copy kept by hand.
+TEST(ManPage, HeaderCarriesTheVersionAndReleaseDate)
+{
+    std::string page = read_file(man_page_path);
+    ASSERT_FALSE(page.empty()) << "cannot read " << man_page_path;
+    std::vector<std::string_view> lines = split(page, '\n');
+    auto header = std::find_if(lines.begin(), lines.end(),
+                               [](std::string_view line) { return line.starts_with(".TH "); });
+    ASSERT_NE(header, lines.end()) << "no .TH line";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](std::string_view line) { return line.starts_with(".TH "); }),
+              1);
+    const std::vector<std::string> expected = {
+        ".TH", "LOGREPORT", "1", LOGREPORT_RELEASE_DATE, "logreport " LOGREPORT_VERSION,
+        "User Commands"};
+    EXPECT_EQ(request_arguments(*header), expected) << *header;
 }
 
 TEST(ManPage, RuleTablesMatchTheRuleLists)
