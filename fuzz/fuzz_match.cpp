@@ -1,5 +1,5 @@
-// fuzz_match: a libFuzzer target that holds the tool's line search and its
-// user-agent classifiers against independent references.
+// fuzz_match: a libFuzzer target that holds the tool's line search, its
+// user-agent classifiers and its whole report against independent references.
 //
 // Each input is cut into lines by `for_each_line`, as the tool cuts a file,
 // and that cut is itself compared with a plain byte-by-byte split. Every line
@@ -10,8 +10,13 @@
 // recurses about once per byte and takes time quadratic in the length. Then
 // `classify_os` and `classify_browser` must give what a plain walk of the rule
 // lists gives, on the user agent of a fit and on the whole line taken as a
-// user agent. Any difference prints the line, escaped, with both answers, and
-// aborts, which libFuzzer reports as a crash and saves the input.
+// user agent. Last, the whole pipeline: the input's records are collected by
+// `collect_entries` from a copy of it, their texts kept wherever the tool keeps
+// them, and `write_report` writes their report to an in-memory file, which must
+// be byte for byte `reference_report` of the input (when every line is short
+// enough to be compared). Any difference prints the input or line, escaped,
+// with both answers, and aborts, which libFuzzer reports as a crash and saves
+// the input.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,11 +25,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <span>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 #include "line_matcher.h"
 #include "lines.h"
+#include "log_entry.h"
 #include "regex_reference.h"
+#include "report.h"
 #include "user_agent_rules.h"
 
 namespace {
@@ -177,6 +187,39 @@ std::vector<group_span> split_by_hand(std::string_view text)
     return lines;
 }
 
+// What `write_report` writes for the records of `input`, read back from an
+// in-memory file; nothing when a step fails.
+std::optional<std::string> tool_report(std::string_view input)
+{
+    std::vector<char> text(input.begin(), input.end());
+    const std::optional<entry_list> entries = collect_entries(std::span<char>(text));
+    if (!entries) return std::nullopt;
+    const int fd = memfd_create("fuzz_match_report", 0);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> report;
+    if (write_report(fd, std::span<const log_entry>(entries->data.get(), entries->size)) &&
+        lseek(fd, 0, SEEK_SET) == 0) {
+        report.emplace();
+        char chunk[65536];
+        ssize_t got = 0;
+        while ((got = read(fd, chunk, sizeof chunk)) > 0) report->append(chunk, static_cast<std::size_t>(got));
+        if (got < 0) report.reset();
+    }
+    close(fd);
+    return report;
+}
+
+void check_report(std::string_view input)
+{
+    const std::string expected = reference_report(input);
+    const std::optional<std::string> found = tool_report(input);
+    if (found == expected) return;
+    fail("fuzz_match: the tool's report differs from the reference report\n"
+         "input (" + std::to_string(input.size()) + " bytes): " + escaped(input) + "\n" +
+         "reference report: " + escaped(expected) + "\n" +
+         "tool's report: " + (found ? escaped(*found) : std::string("none: a step failed")) + "\n");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -203,6 +246,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail(report + "\n");
     }
 
-    for (std::string_view line : lines) check_line(line);
+    bool all_compared = true;
+    for (std::string_view line : lines) {
+        check_line(line);
+        all_compared = all_compared && line.size() <= max_compared_line;
+    }
+    if (all_compared) check_report(input);
     return 0;
 }

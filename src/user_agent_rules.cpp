@@ -55,10 +55,11 @@ marker_set markers_in(std::string_view user_agent) noexcept
         unsigned pair = pair_of(user_agent[at], user_agent[at + 1]);
         if ((pair_starts[pair / 64] >> (pair % 64) & 1) == 0) continue;
         marker_set candidates = starting_with[static_cast<unsigned char>(user_agent[at])];
+        const std::string_view rest(user_agent.data() + at, user_agent.size() - at);
         while (candidates != 0) {
             const int i = std::countr_zero(candidates);
             candidates = static_cast<marker_set>(candidates & (candidates - 1));
-            if (user_agent.substr(at).starts_with(markers[static_cast<std::size_t>(i)])) {
+            if (rest.starts_with(markers[static_cast<std::size_t>(i)])) {
                 found = static_cast<marker_set>(found | (1u << i));
             }
         }
