@@ -52,6 +52,7 @@ struct run_options {
     std::string stdout_path;  // empty: captured
     fs::path cwd;             // empty: the test's folder
     int stdout_fd = -1;       // used instead of a path when set
+    std::size_t address_limit = 0;  // bytes of address space, by address_limit; 0: no limit
 };
 
 class Cli : public testing::Test {
@@ -101,6 +102,9 @@ protected:
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
         std::vector<std::string> words{LOGREPORT_BINARY};
+        if (options.address_limit != 0) {
+            words.insert(words.begin(), {LOGREPORT_ADDRESS_LIMIT, std::to_string(options.address_limit)});
+        }
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
@@ -108,7 +112,7 @@ protected:
 
         outcome result;
         pid_t pid = 0;
-        int spawned = posix_spawn(&pid, LOGREPORT_BINARY, &actions, &attributes, argv.data(), environ);
+        int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         EXPECT_EQ(spawned, 0);
@@ -314,6 +318,109 @@ TEST_F(Cli, MegabyteLinesAreReported)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Entry #1:\n  IP:      " + address +
                          "\n  OS:      Android\n  Browser: Mozilla Firefox\n  Status:  503\n\n");
+}
+
+// Out of memory at any point: under an address-space limit the tool writes
+// exactly the whole report and ends with 0, or writes its phase's message and
+// ends with 1; never a signal, never a partial report that claims success.
+// The limits step from where the process can barely start (below that the
+// dynamic loader gives up before the tool runs) to where the run fits with
+// room to spare, so each phase in turn is the one that runs out: loading the
+// file, collecting the records, the report's buffer.
+class CliAddressLimit : public Cli {
+protected:
+    void SetUp() override
+    {
+        if (LOGREPORT_SANITIZED) GTEST_SKIP() << "the sanitizers need more address space than any limit here";
+        Cli::SetUp();
+    }
+
+    // The smallest limit, to 64 KiB, under which the tool starts and prints its usage.
+    std::size_t start_floor()
+    {
+        std::size_t too_small = 0;
+        std::size_t enough = std::size_t{256} << 20;
+        while (enough - too_small > (std::size_t{64} << 10)) {
+            run_options options;
+            options.address_limit = too_small + (enough - too_small) / 2;
+            const outcome r = run({}, options);
+            (r.status == 1 && r.err == "usage: logreport FILE\n" ? enough : too_small) = options.address_limit;
+        }
+        return enough;
+    }
+};
+
+// A log with every kind of line: fits, lines that do not fit, a long agent.
+std::string mixed_log(std::size_t lines)
+{
+    const std::string shapes[] = {
+        R"(203.0.113.7 - - [22/Dec/2026:08:01:12 +0000] "GET /a HTTP/1.1" 200 5120 "-" "Mozilla/5.0 (X11; Linux x86_64; rv:133.0) Gecko/20100101 Firefox/133.0")",
+        R"(198.51.100.20 - - [22/Dec/2026:08:01:13 +0000] "POST /login HTTP/1.1" 302 - "https://example.com/" "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0 Safari/537.36")",
+        "not an access log line",
+        R"(2001:db8::1 - - [22/Dec/2026:08:01:14 +0000] "GET /feed HTTP/2.0" 404 0 "-" "curl/8.11.1")",
+    };
+    std::string log;
+    for (std::size_t i = 0; i < lines; ++i) {
+        log += shapes[i % std::size(shapes)];
+        if (i % 997 == 0) log += " " + std::string(3000, 'u') + " \"x\" \"agent " + std::to_string(i) + "\"";
+        log += '\n';
+    }
+    return log;
+}
+
+TEST_F(CliAddressLimit, EveryLimitGivesTheReportOrThePhasesMessage)
+{
+    const std::string log = mixed_log(10000);
+    const std::string expected = reference_report(log);
+    fixture("mixed.log", log);
+    const std::size_t floor = start_floor();
+
+    int reports = 0;
+    int load_errors = 0;
+    int write_errors = 0;
+    for (std::size_t limit = floor; limit <= floor + (std::size_t{16} << 20); limit += std::size_t{64} << 10) {
+        SCOPED_TRACE("limit " + std::to_string(limit) + " bytes, the start floor + " +
+                     std::to_string((limit - floor) >> 10) + " KiB");
+        run_options options;
+        options.address_limit = limit;
+        const outcome r = run({"mixed.log"}, options);
+        ASSERT_EQ(r.signal, 0);
+        if (r.status == 0) {
+            ++reports;
+            ASSERT_TRUE(r.out == expected) << "a report that is not the whole report, with status 0";
+            ASSERT_EQ(r.err, "");
+        } else if (r.err == "Error loading mixed.log\n") {
+            ++load_errors;
+            ASSERT_EQ(r.status, 1);
+            ASSERT_EQ(r.out, "");
+        } else {
+            ++write_errors;
+            ASSERT_EQ(r.status, 1);
+            ASSERT_EQ(r.err, "Error writing report\n");
+            ASSERT_TRUE(expected.starts_with(r.out)) << "what was written is not the report's beginning";
+        }
+    }
+    EXPECT_GT(load_errors, 0) << "no limit was too small to load the file";
+    EXPECT_GT(write_errors, 0) << "no limit ran out at the report's buffer";
+    EXPECT_GT(reports, 0) << "no limit was enough";
+}
+
+// A file where no line fits needs its own size in memory and little more.
+TEST_F(CliAddressLimit, FileWithoutFitsRunsInLittleMoreThanItsSize)
+{
+    std::string log;
+    const std::string line = "not an access log line.\n";
+    const std::size_t size = std::size_t{48} << 20;
+    log.reserve(size);
+    while (log.size() + line.size() <= size) log += line;
+    fixture("nothing.log", log);
+    run_options options;
+    options.address_limit = log.size() + log.size() / 4 + (std::size_t{64} << 20);
+    const outcome r = run({"nothing.log"}, options);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
 }
 
 // Real logs, when the shared samples are there: the report against the
