@@ -47,13 +47,24 @@ std::optional<std::string_view> keep_text(text_store& store, std::string_view te
 
 std::optional<line_match> keep_fields(text_store& store, const line_match& match) noexcept
 {
+    // The six fields come in this order in the line, so one copy from the
+    // first byte of the address to the last of the referrer keeps them all,
+    // with the separators between them.
+    const char* first = match.ip.data();
+    const char* end = match.referrer.data() + match.referrer.size();
+    std::optional<std::string_view> copy =
+        keep_text(store, std::string_view(first, static_cast<std::size_t>(end - first)));
+    if (!copy) return std::nullopt;
+    const auto moved = [&](std::string_view field) {
+        return std::string_view(copy->data() + (field.data() - first), field.size());
+    };
     line_match kept = match;
-    for (std::string_view line_match::*field : {&line_match::ip, &line_match::timestamp, &line_match::request,
-                                                &line_match::status, &line_match::bytes, &line_match::referrer}) {
-        std::optional<std::string_view> copy = keep_text(store, match.*field);
-        if (!copy) return std::nullopt;
-        kept.*field = *copy;
-    }
+    kept.ip = moved(match.ip);
+    kept.timestamp = moved(match.timestamp);
+    kept.request = moved(match.request);
+    kept.status = moved(match.status);
+    kept.bytes = moved(match.bytes);
+    kept.referrer = moved(match.referrer);
     return kept;
 }
 

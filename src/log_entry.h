@@ -53,8 +53,9 @@ struct text_store {
 // are still to be read.
 std::optional<std::string_view> keep_text(text_store& store, std::string_view text) noexcept;
 
-// The fit with its six kept fields copied to `store`, in line order, and its
-// user agent as it was; nothing when `keep_text` refuses a copy.
+// The fit with its six kept fields copied to `store` in one piece, from the
+// address to the referrer with the separators between them, and its user
+// agent as it was; nothing when `keep_text` refuses the copy.
 std::optional<line_match> keep_fields(text_store& store, const line_match& match) noexcept;
 
 // The records of every line of `text` that fits the format, in line order.
