@@ -24,14 +24,24 @@ bool flush(buffered_output& out)
     return out.ok;
 }
 
-void put(buffered_output& out, std::string_view piece)
+// A piece that does not fit in what is left of the buffer: the buffer goes
+// out first, and a piece as large as the buffer goes out straight.
+void put_past_buffer(buffered_output& out, std::string_view piece)
+{
+    if (!flush(out)) return;
+    if (piece.size() >= out.buffer.capacity) {
+        out.ok = write_all(out.fd, piece);
+        return;
+    }
+    std::memcpy(out.buffer.data.get(), piece.data(), piece.size());
+    out.buffer.size = piece.size();
+}
+
+inline void put(buffered_output& out, std::string_view piece)
 {
     if (piece.size() > out.buffer.capacity - out.buffer.size) {
-        if (!flush(out)) return;
-        if (piece.size() >= out.buffer.capacity) {
-            out.ok = write_all(out.fd, piece);
-            return;
-        }
+        put_past_buffer(out, piece);
+        return;
     }
     std::memcpy(out.buffer.data.get() + out.buffer.size, piece.data(), piece.size());
     out.buffer.size += piece.size();
