@@ -34,7 +34,9 @@ struct heap_array {
 template <class T>
 bool set_capacity(heap_array<T>& array, std::size_t capacity) noexcept
 {
-    if (capacity == 0 || capacity > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;
+    if (capacity == 0 || capacity > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
+        return false;
+    }
     void* moved = std::realloc(array.data.get(), capacity * sizeof(T));
     if (moved == nullptr) return false;
     static_cast<void>(array.data.release()); // now owned by `moved`

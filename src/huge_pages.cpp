@@ -11,6 +11,10 @@ void advise_huge_pages([[maybe_unused]] void* buffer, [[maybe_unused]] std::size
     const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
     const std::uintptr_t start = (begin + page - 1) / page * page;
     const std::uintptr_t end = begin + size;
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    // The first whole page, reached from `buffer` itself rather than made from
+    // the number, so that the pointer keeps the buffer's provenance.
+    if (end > start) {
+        ::madvise(static_cast<char*>(buffer) + (start - begin), end - start, MADV_HUGEPAGE);
+    }
 #endif
 }

@@ -35,7 +35,9 @@ std::size_t grown_capacity(int fd, std::size_t capacity)
 bool read_to_end(int fd, file_bytes& file)
 {
     for (;;) {
-        if (file.size == file.capacity && !set_capacity(file, grown_capacity(fd, file.capacity))) return false;
+        if (file.size == file.capacity && !set_capacity(file, grown_capacity(fd, file.capacity))) {
+            return false;
+        }
         ssize_t got = ::read(fd, file.data.get() + file.size, file.capacity - file.size);
         if (got == 0) return true;
         if (got < 0) {

@@ -34,7 +34,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    if (!write_report(STDOUT_FILENO, std::span<const log_entry>(entries->data.get(), entries->size))) {
+    if (!write_report(STDOUT_FILENO,
+                      std::span<const log_entry>(entries->data.get(), entries->size))) {
         write_all(STDERR_FILENO, "Error writing report\n");
         return 1;
     }

@@ -15,7 +15,9 @@ static_assert(marker_count <= 16, "a marker set holds sixteen markers");
 constexpr std::array<std::string_view, marker_count> markers = [] {
     std::array<std::string_view, marker_count> all{};
     for (std::size_t i = 0; i < os_count; ++i) all[i] = os_rules[i].marker;
-    for (std::size_t i = 0; i < browser_rules.size(); ++i) all[os_count + i] = browser_rules[i].marker;
+    for (std::size_t i = 0; i < browser_rules.size(); ++i) {
+        all[os_count + i] = browser_rules[i].marker;
+    }
     return all;
 }();
 
@@ -30,7 +32,8 @@ constexpr std::array<marker_set, 256> starting_with = [] {
 
 constexpr unsigned pair_of(char first, char second) noexcept
 {
-    return unsigned{static_cast<unsigned char>(first)} << 8 | unsigned{static_cast<unsigned char>(second)};
+    return unsigned{static_cast<unsigned char>(first)} << 8 |
+           unsigned{static_cast<unsigned char>(second)};
 }
 
 // One bit for each pair of bytes: set when some marker begins with that pair.
@@ -82,7 +85,8 @@ std::string_view first_hit(const std::array<user_agent_rule, N>& rules, std::str
 user_agent_labels classify(std::string_view user_agent)
 {
     const unsigned found = markers_in(user_agent);
-    return {first_hit(os_rules, os_fallback, found), first_hit(browser_rules, browser_fallback, found >> os_count)};
+    return {first_hit(os_rules, os_fallback, found),
+            first_hit(browser_rules, browser_fallback, found >> os_count)};
 }
 
 std::string_view classify_os(std::string_view user_agent)

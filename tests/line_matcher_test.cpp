@@ -221,11 +221,16 @@ TEST(LineMatcher, GeneratedLinesAgreeWithReference)
 
 // Lines far beyond what the reference engine survives; their answers are known
 // by construction. They also guard against work that grows faster than the line.
+// `piece` as many times as it takes to reach `total_bytes`; built by doubling,
+// so that even a one-byte piece costs a few copies of the result.
 std::string repeated(std::string_view piece, std::size_t total_bytes)
 {
+    const std::size_t size = (total_bytes + piece.size() - 1) / piece.size() * piece.size();
     std::string out;
-    out.reserve(total_bytes + piece.size());
-    while (out.size() < total_bytes) out += piece;
+    out.reserve(size);
+    out += piece;
+    while (out.size() * 2 <= size) out += out;
+    out.append(out, 0, size - out.size());
     return out;
 }
 
@@ -283,6 +288,78 @@ TEST(LineMatcher, HostilePrefixThenAFit)
         EXPECT_EQ(m->user_agent, "u");
         EXPECT_EQ(m->user_agent.data() + 2, line.data() + line.size());
     }
+}
+
+// Lines on which every attempt reaches the same closing bracket, each line a
+// few megabytes. The matcher remembers that bracket, and the bracket whose
+// remainder already failed; without either memo these lines take time that
+// grows with the square of their length, seconds where they need milliseconds,
+// and the short CTest timeout of these tests (tests/CMakeLists.txt) fails them.
+//
+// A line is `a - - [` repeated, so that each repetition starts one attempt
+// whose time is still open, then `before`, a long run of `x` (no whitespace,
+// quote or bracket), `after` and `tail`, either nothing or a line that fits.
+// The times all close at the first `]` of `before` or `after`, and no attempt
+// of the repeated part fits, so a fit can only be the tail's own: the
+// reference's answer for the tail alone, moved to where the tail stands.
+struct shared_bracket_case {
+    const char* behaviour;
+    std::string_view before;
+    std::string_view after;
+    std::string_view tail;
+};
+
+constexpr std::string_view attempt = "a - - [";
+constexpr std::string_view fitting_tail = R"( b - - [t] "r" 200 1 "f" "u")";
+constexpr std::size_t attempts_size = std::size_t{2} << 20;
+constexpr std::size_t run_size = std::size_t{8} << 20;
+
+reference_match moved(reference_match result, std::size_t by)
+{
+    for (group_span& group : result.groups) group.offset += by;
+    return result;
+}
+
+void expect_known_answer(const shared_bracket_case& c)
+{
+    SCOPED_TRACE(c.behaviour);
+    std::string line;
+    line.reserve(attempts_size + attempt.size() + c.before.size() + run_size + c.after.size() +
+                 c.tail.size());
+    line += repeated(attempt, attempts_size);
+    line += c.before;
+    line.append(run_size, 'x');
+    line += c.after;
+    line += c.tail;
+    reference_match expected;
+    if (!c.tail.empty()) {
+        expected = moved(regex_search_line(c.tail), line.size() - c.tail.size());
+        ASSERT_TRUE(expected.fits) << "the tail itself must fit";
+    }
+    EXPECT_EQ(tool_match(line), expected) << "expected: " << describe(expected, line);
+}
+
+// Every attempt's time ends at the same bracket beyond the run, and the rest
+// fails right after it: only the remembered bracket keeps each attempt from
+// searching the run for it again.
+TEST(LineMatcherLinearTime, AttemptsShareOneClosingBracket)
+{
+    const shared_bracket_case cases[] = {
+        {"the line ends at the bracket", "", "]", ""},
+        {"a fit after the bracket", "", "]", fitting_tail},
+    };
+    for (const shared_bracket_case& c : cases) expect_known_answer(c);
+}
+
+// Every attempt's rest after the shared bracket fails only beyond the run:
+// only the remembered failure keeps each attempt from scanning the run again.
+TEST(LineMatcherLinearTime, FailedRemainderIsNotTriedAgain)
+{
+    const shared_bracket_case cases[] = {
+        {"the request never closes", "] \"", "", ""},
+        {"the request closes inside a fit", "] \"", "", fitting_tail},
+    };
+    for (const shared_bracket_case& c : cases) expect_known_answer(c);
 }
 
 TEST(LineMatcher, MegabyteFieldsAreKeptWhole)
