@@ -29,6 +29,18 @@ if(LOGREPORT_SANITIZE)
   endif()
 endif()
 
+# The hardening a distribution builds its programs with, in every optimised
+# build that carries no sanitizer (they bring their own checks, and fortified
+# calls would hide accesses from them): checked string and memory functions
+# where sizes are known, stack canaries, and a relocation table made read-only
+# once all symbols are bound at start.
+option(LOGREPORT_HARDEN "Build optimised builds with _FORTIFY_SOURCE, stack protection and full RELRO" ON)
+if(LOGREPORT_HARDEN AND NOT LOGREPORT_SANITIZE AND NOT LOGREPORT_FUZZ)
+  add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+  add_compile_options(-fstack-protector-strong)
+  add_link_options(-Wl,-z,relro,-z,now)
+endif()
+
 if(LOGREPORT_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR
