@@ -1,4 +1,5 @@
-# Hardening builds: sanitizers for the tool and its tests, and the fuzz target.
+# Hardening builds: sanitizers for the tool and its tests, the fuzz target, and
+# the hardening flags of optimised builds.
 #
 # LOGREPORT_SANITIZE compiles and links every target of the build with
 # AddressSanitizer and UndefinedBehaviorSanitizer and makes each of their
