@@ -8,10 +8,17 @@
 
 namespace {
 
+// The lines of `text`, each checked to be a view of the text itself: the
+// bytes right after the line feed that ended the line before it.
 std::vector<std::string> split(std::string_view text)
 {
     std::vector<std::string> lines;
-    for_each_line(text, [&lines](std::string_view line) { lines.emplace_back(line); });
+    const char* expected_start = text.data();
+    for_each_line(text, [&](std::string_view line) {
+        EXPECT_EQ(line.data(), expected_start) << "line " << lines.size() << " is not where it stands in the text";
+        expected_start = line.data() + line.size() + 1;
+        lines.emplace_back(line);
+    });
     return lines;
 }
 
@@ -45,16 +52,6 @@ TEST(Lines, SplitAtLineFeedsOnly)
         EXPECT_EQ(split(c.text), c.lines);
         EXPECT_EQ(count_lines(c.text), c.lines.size());
     }
-}
-
-TEST(Lines, ViewsPointIntoTheText)
-{
-    const std::string text = "one\ntwo";
-    std::vector<const char*> starts;
-    for_each_line(text, [&starts](std::string_view line) { starts.push_back(line.data()); });
-    ASSERT_EQ(starts.size(), 2u);
-    EXPECT_EQ(starts[0], text.data());
-    EXPECT_EQ(starts[1], text.data() + 4);
 }
 
 } // namespace
