@@ -1,4 +1,5 @@
-// floor FILE RECORDS: the memory work of a run of logreport and nothing else.
+// floor FILE RECORDS [--huge-pages]: the memory work of a run of logreport and
+// nothing else.
 //
 // It reads FILE into a fresh buffer the way the tool does (malloc sized from
 // fstat plus one byte, then plain read() calls until the end), then fills
@@ -8,6 +9,13 @@
 // line is searched or any block is written: the copy out of the page cache
 // and the first touch of every page. log_entry.h is included for its size
 // alone; nothing of the tool is linked.
+//
+// With --huge-pages, both buffers are advised to use transparent huge pages
+// (madvise MADV_HUGEPAGE) right after malloc, as the tool at the time of
+// writing does for its file buffer and its records' room. Where the system
+// gives huge pages only on request, that halves the cost of the first touch
+// or better, so the two floors tell apart what the memory costs with and
+// without the advice.
 //
 // The fill byte is not zero, since a compiler may turn malloc and a memset to
 // zero into calloc, which hands out fresh pages without touching them; and
@@ -19,6 +27,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +59,18 @@ bool read_to_end(int fd, char** data, std::size_t capacity, std::size_t* size)
     }
 }
 
+// Transparent huge pages for the whole pages of a buffer, where the system
+// has the advice; a refusal changes nothing but the speed.
+void advise_huge_pages([[maybe_unused]] void* buffer, [[maybe_unused]] std::size_t size)
+{
+#ifdef MADV_HUGEPAGE
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(buffer);
+    const std::uintptr_t start = (begin + page_size - 1) / page_size * page_size;
+    const std::uintptr_t end = begin + size;
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+}
+
 std::uint64_t sum_of_pages(const char* data, std::size_t size)
 {
     std::uint64_t sum = 0;
@@ -60,10 +82,15 @@ std::uint64_t sum_of_pages(const char* data, std::size_t size)
 
 int main(int argc, char** argv)
 {
+    bool huge_pages = false;
+    if (argc == 4 && std::string_view{argv[3]} == "--huge-pages") {
+        huge_pages = true;
+        --argc;
+    }
     char* records_end = nullptr;
     unsigned long long records = argc == 3 ? std::strtoull(argv[2], &records_end, 10) : 0;
     if (argc != 3 || *records_end != '\0') {
-        std::fputs("usage: floor FILE RECORDS\n", stderr);
+        std::fputs("usage: floor FILE RECORDS [--huge-pages]\n", stderr);
         return 2;
     }
 
@@ -78,6 +105,7 @@ int main(int argc, char** argv)
         capacity = static_cast<std::size_t>(info.st_size) + 1;
     }
     char* file = static_cast<char*>(std::malloc(capacity));
+    if (file != nullptr && huge_pages) advise_huge_pages(file, capacity);
     std::size_t file_size = 0;
     bool complete = file != nullptr && read_to_end(fd, &file, capacity, &file_size);
     ::close(fd);
@@ -92,6 +120,7 @@ int main(int argc, char** argv)
         std::fputs("floor: out of memory\n", stderr);
         return 1;
     }
+    if (huge_pages) advise_huge_pages(room, record_bytes + 1);
     std::memset(room, 0x5a, record_bytes + 1);
 
     volatile std::uint64_t checksum = sum_of_pages(file, file_size) + sum_of_pages(room, record_bytes + 1);
