@@ -10,12 +10,13 @@
 //     other into memory grown by realloc, from room for 1024 records, each
 //     growth to capacity + capacity / 2 + 1024 records, as in the tool;
 //   - beside each record, its share of KEPT_BYTES is moved leftwards inside
-//     the file buffer by memmove, from the record's place in the file to the
-//     front, where the tool keeps the records' texts; the shares are even and
-//     each source lies at or after its destination, as in the tool;
+//     the file buffer by one memmove, from the record's place in the file to
+//     the front, where the tool keeps the records' texts; the shares are even
+//     and each source lies at or after its destination, as in the tool;
 //   - a 1 MiB output buffer is allocated and filled once.
 // bench/run passes the number of blocks in the report as RECORDS and the
-// bytes of the six kept fields of the lines as KEPT_BYTES, so the time of
+// bytes the tool keeps of the lines (from the address to the end of the
+// referrer, one piece a line) as KEPT_BYTES, so the time of
 // this program is what the tool's data model costs before any line is
 // searched or any block is written: the copy out of the page cache, the first
 // touch of every page, the growth of the records and the moves of their texts.
