@@ -1,4 +1,5 @@
-// make_log SIZE_MB SEED: a realistic combined-format access log on standard output.
+// make_log SIZE_MB SEED [--unique-agents]: a realistic combined-format access
+// log on standard output.
 //
 // The log is made for benchmarks: at least SIZE_MB million bytes of lines as
 // busy web servers write them (IPv4 and IPv6 clients, current browsers on
@@ -9,6 +10,14 @@
 // same bytes on every machine: the only randomness is splitmix64 and plain
 // integer arithmetic on its output, never the standard library's
 // distributions, whose results differ between implementations.
+//
+// With --unique-agents, no two lines have the same user agent: every agent
+// carries a build token of its own (eight hex digits, inserted at the end of
+// its first comment, or as a comment of its own when it has none), and the
+// "-" and empty agents, which cannot carry one, are drawn again. The token
+// holds no marker of the rule lists, so every agent keeps its labels. This is
+// the worst case for anything that remembers the labels of agents seen before.
+// Without the flag, the output is the same as it always was for a seed.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -139,9 +148,42 @@ constexpr weighted user_agents[] = {
     {1, ""},
 };
 
-void append_user_agent(random_source& random, std::string& out)
+// How user agents are written: as drawn, or each with a token of its own.
+struct agent_style {
+    bool unique = false;
+    std::uint32_t written = 0; // agents written so far, when unique
+};
+
+// Eight hex digits, different for each of the first 2^32 values of `count`
+// (multiplying by an odd number is a bijection modulo 2^32).
+void append_token(std::string& out, std::uint32_t count)
 {
+    const std::uint32_t scrambled = count * 0x9e3779b1u;
+    for (int shift = 28; shift >= 0; shift -= 4) out += "0123456789abcdef"[(scrambled >> shift) & 0xf];
+}
+
+// The agent that starts at `start` of `out` gets the next token: before the
+// closing parenthesis of its first comment, or as a comment at its end.
+void add_unique_token(std::string& out, std::size_t start, agent_style& style)
+{
+    std::string token = "build/";
+    append_token(token, style.written++);
+    const std::size_t open = out.find('(', start);
+    const std::size_t close = open == std::string::npos ? open : out.find(')', open);
+    if (close == std::string::npos) {
+        out += " (";
+        out += token;
+        out += ')';
+        return;
+    }
+    out.insert(close, "; " + token);
+}
+
+void append_user_agent(random_source& random, std::string& out, agent_style& style)
+{
+    const std::size_t start = out.size();
     std::string_view text = pick_weighted(random, user_agents);
+    while (style.unique && (text.empty() || text == "-")) text = pick_weighted(random, user_agents);
     // One version of each kind per user agent, so that "rv:" and "Firefox/" agree.
     const unsigned chrome = random.between(120, 131);
     const unsigned firefox = random.between(115, 133);
@@ -171,6 +213,7 @@ void append_user_agent(random_source& random, std::string& out)
         }
         text.remove_prefix(brace + 3);
     }
+    if (style.unique) add_unique_token(out, start, style);
 }
 
 void append_ipv4(random_source& random, std::string& out)
@@ -369,7 +412,7 @@ void append_start(random_source& random, std::string& out, std::string_view user
     out += "] \"";
 }
 
-void append_fitting_line(random_source& random, std::string& out, std::uint64_t seconds)
+void append_fitting_line(random_source& random, std::string& out, std::uint64_t seconds, agent_style& style)
 {
     append_start(random, out, "-", seconds);
     append_request(random, out);
@@ -378,18 +421,18 @@ void append_fitting_line(random_source& random, std::string& out, std::uint64_t 
     out += " \"";
     append_referrer(random, out);
     out += "\" \"";
-    append_user_agent(random, out);
+    append_user_agent(random, out, style);
     out += '"';
 }
 
 // Lines a real server writes now and then that do not fit the format.
-void append_unfitting_line(random_source& random, std::string& out, std::uint64_t seconds)
+void append_unfitting_line(random_source& random, std::string& out, std::uint64_t seconds, agent_style& style)
 {
     switch (random.below(5)) {
     case 0: // an authenticated user
         append_start(random, out, "alice", seconds);
         out += "GET /private/ HTTP/1.1\" 200 1234 \"-\" \"";
-        append_user_agent(random, out);
+        append_user_agent(random, out, style);
         out += '"';
         break;
     case 1: // a request the server could not read
@@ -399,12 +442,12 @@ void append_unfitting_line(random_source& random, std::string& out, std::uint64_
     case 2: // an escaped quote in the request line
         append_start(random, out, "-", seconds);
         out += "GET /search?q=\\\"logs\\\" HTTP/1.1\" 200 512 \"-\" \"";
-        append_user_agent(random, out);
+        append_user_agent(random, out, style);
         out += '"';
         break;
     case 3: { // a line cut off while it was written
         std::string whole;
-        append_fitting_line(random, whole, seconds);
+        append_fitting_line(random, whole, seconds, style);
         whole.resize(random.between(10, static_cast<unsigned>(whole.size()) - 10));
         while (whole.back() == '"') whole.pop_back();
         out += whole;
@@ -418,12 +461,17 @@ void append_unfitting_line(random_source& random, std::string& out, std::uint64_
 
 int main(int argc, char** argv)
 {
+    agent_style style;
+    if (argc == 4 && std::string_view{argv[3]} == "--unique-agents") {
+        style.unique = true;
+        --argc;
+    }
     char* size_end = nullptr;
     char* seed_end = nullptr;
     unsigned long long size_mb = argc == 3 ? std::strtoull(argv[1], &size_end, 10) : 0;
     unsigned long long seed = argc == 3 ? std::strtoull(argv[2], &seed_end, 10) : 0;
     if (argc != 3 || *size_end != '\0' || *seed_end != '\0' || size_mb == 0) {
-        std::fputs("usage: make_log SIZE_MB SEED\n", stderr);
+        std::fputs("usage: make_log SIZE_MB SEED [--unique-agents]\n", stderr);
         return 1;
     }
 
@@ -437,9 +485,9 @@ int main(int argc, char** argv)
         std::size_t before = out.size();
         seconds += random.below(3);
         if (random.chance(1) && random.chance(50)) {
-            append_unfitting_line(random, out, seconds);
+            append_unfitting_line(random, out, seconds, style);
         } else {
-            append_fitting_line(random, out, seconds);
+            append_fitting_line(random, out, seconds, style);
         }
         out += '\n';
         written += out.size() - before;
