@@ -31,5 +31,8 @@ struct user_agent_memo {
     std::array<memo_slot, memo_slots> slots;
 };
 
+// The slot that `user_agent` takes, from a hash of all its bytes.
+std::size_t memo_slot_of(std::string_view user_agent) noexcept;
+
 // The labels of `user_agent`, exactly as `classify` gives them.
 user_agent_labels classify_remembered(user_agent_memo& memo, std::string_view user_agent) noexcept;

@@ -1,0 +1,80 @@
+// classify_remembered: whatever the memo holds, the answer is classify's.
+//
+// The memo can only go wrong by answering for another user agent than the one
+// asked about. The dangerous one shares its slot and nearly all its bytes, so
+// each case here is a pair of agents with different labels that differ in one
+// place, numbered until the two fall into the same slot: the second must not
+// be taken for the first, nor the first for the second when it comes back.
+#include "user_agent_memo.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct twin_case {
+    const char* difference;
+    std::function<std::string(const std::string& number)> first;
+    std::function<std::string(const std::string& number)> second;
+};
+
+void expect_classify(user_agent_memo& memo, const std::string& agent)
+{
+    const user_agent_labels expected = classify(agent);
+    const user_agent_labels remembered = classify_remembered(memo, agent);
+    EXPECT_EQ(remembered.os, expected.os) << agent;
+    EXPECT_EQ(remembered.browser, expected.browser) << agent;
+}
+
+TEST(UserAgentMemo, AgentsSharingASlotAreNotTakenForEachOther)
+{
+    // The number comes first, so that each pair enters the bytes where its
+    // twins differ with a hash state of its own.
+    const twin_case cases[] = {
+        {"the last byte", [](const std::string& n) { return n + " Linux"; },
+         [](const std::string& n) { return n + " Linuz"; }},
+        {"a byte in the middle", [](const std::string& n) { return n + " Mozilla (iPad) x"; },
+         [](const std::string& n) { return n + " Mozilla (iPod) x"; }},
+        {"one more byte at the end", [](const std::string& n) { return n + " curl"; },
+         [](const std::string& n) { return n + " curl/"; }},
+    };
+    for (const twin_case& c : cases) {
+        SCOPED_TRACE(c.difference);
+        std::string first;
+        std::string second;
+        for (int i = 0; i < 100 * static_cast<int>(memo_slots); ++i) {
+            first = c.first(std::to_string(i));
+            second = c.second(std::to_string(i));
+            if (memo_slot_of(first) == memo_slot_of(second)) break;
+        }
+        ASSERT_EQ(memo_slot_of(first), memo_slot_of(second)) << "no pair shares a slot";
+        const user_agent_labels a = classify(first);
+        const user_agent_labels b = classify(second);
+        ASSERT_TRUE(a.os != b.os || a.browser != b.browser) << "the twins must differ in their labels";
+
+        auto memo = std::make_unique<user_agent_memo>();
+        expect_classify(*memo, first);
+        expect_classify(*memo, second);
+        expect_classify(*memo, first);
+        expect_classify(*memo, first); // from the memo
+    }
+}
+
+// Agents longer than a slot bypass the memo; one that begins with a stored
+// agent is still its own.
+TEST(UserAgentMemo, AgentsLongerThanASlotAreClassifiedWhole)
+{
+    const std::string fills_a_slot = std::string(memo_agent_bytes - 4, 'x') + "curl";
+    const std::string one_byte_more = fills_a_slot + "/";
+    const std::string far_longer = std::string(4 * memo_agent_bytes, 'y') + " Android curl/";
+    auto memo = std::make_unique<user_agent_memo>();
+    for (const std::string& agent :
+         {fills_a_slot, one_byte_more, fills_a_slot, far_longer, far_longer, one_byte_more, std::string()}) {
+        expect_classify(*memo, agent);
+    }
+}
+
+} // namespace
