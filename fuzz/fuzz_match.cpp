@@ -2,8 +2,8 @@
 // user-agent classifiers and its whole report against independent references.
 //
 // Each input is cut into lines by `for_each_line`, as the tool cuts a file,
-// and that cut is itself compared with a plain byte-by-byte split. Every line
-// of at most `max_compared_line` bytes is searched by `match_line` and by
+// and that cut is itself compared with the plain split of `reference_lines`.
+// Every line of at most `max_compared_line` bytes is searched by `match_line` and by
 // std::regex_search with `line_pattern`, and the two must agree on fit or no
 // fit and on the offset and length of all seven groups. Longer lines are
 // still searched, for the sanitizers, but not compared: the regex engine
@@ -172,21 +172,6 @@ void check_line(std::string_view line)
     check_classifiers(line, line, "the whole line");
 }
 
-// Lines as offsets and lengths, cut at each line feed by hand.
-std::vector<group_span> split_by_hand(std::string_view text)
-{
-    std::vector<group_span> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            lines.push_back({start, i - start});
-            start = i + 1;
-        }
-    }
-    if (start < text.size()) lines.push_back({start, text.size() - start});
-    return lines;
-}
-
 // What `write_report` writes for the records of `input`, read back from an
 // in-memory file; nothing when a step fails.
 std::optional<std::string> tool_report(std::string_view input)
@@ -229,20 +214,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string_view> lines;
     for_each_line(input, [&lines](std::string_view line) { lines.push_back(line); });
 
-    const std::vector<group_span> expected = split_by_hand(input);
+    const std::vector<std::string_view> expected = reference_lines(input);
     bool same_cut = lines.size() == expected.size();
     for (std::size_t i = 0; same_cut && i < lines.size(); ++i) {
-        const group_span found = span_in(input, lines[i]);
-        same_cut = found.offset == expected[i].offset && found.length == expected[i].length;
+        same_cut = lines[i].data() == expected[i].data() && lines[i].size() == expected[i].size();
     }
     if (!same_cut) {
         std::string report = "fuzz_match: for_each_line disagrees with a plain split\n"
                              "input: " + escaped(input) + "\nfor_each_line:";
         for (std::string_view line : lines) report += " " + escaped(line);
         report += "\nplain split:";
-        for (const group_span& line : expected) {
-            report += " " + escaped(input.substr(line.offset, line.length));
-        }
+        for (std::string_view line : expected) report += " " + escaped(line);
         fail(report + "\n");
     }
 

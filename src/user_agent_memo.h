@@ -5,9 +5,9 @@
 // slots, each holding a whole user agent of up to `memo_agent_bytes` bytes,
 // chosen by a hash of it. A lookup compares the whole user agent with the
 // slot's, so its answer is exact; a miss classifies as usual and takes the
-// slot. Work stays linear in the user agent:
-// one comparison, at most one classification and one copy, however the slots
-// collide. Longer user agents are classified every time.
+// slot. Work stays linear in the user agent: one comparison, at most one
+// classification and one copy, however the slots collide. Longer user agents
+// are classified every time.
 #pragma once
 
 #include <array>

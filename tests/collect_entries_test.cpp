@@ -64,12 +64,7 @@ TEST(CollectEntries, KeptTextsNeverOverwriteWhatIsStillToBeSearched)
     ASSERT_TRUE(entries);
 
     std::size_t n = 0;
-    std::size_t at = 0;
-    while (at < log.size()) {
-        std::size_t feed = log.find('\n', at);
-        if (feed == std::string::npos) feed = log.size();
-        const std::string_view one = std::string_view(log).substr(at, feed - at);
-        at = feed + 1;
+    for (std::string_view one : reference_lines(log)) {
         const std::optional<line_match> expected = regex_line_match(one);
         if (!expected) continue;
         ASSERT_LT(n, entries->size);

@@ -31,16 +31,24 @@ std::optional<line_match> regex_line_match(std::string_view line)
     return line_match{group(0), group(1), group(2), group(3), group(4), group(5), group(6)};
 }
 
-std::string reference_report(std::string_view log)
+std::vector<std::string_view> reference_lines(std::string_view log)
 {
-    std::string report;
-    std::size_t n = 0;
+    std::vector<std::string_view> lines;
     std::size_t at = 0;
     while (at < log.size()) {
         std::size_t feed = log.find('\n', at);
         if (feed == std::string_view::npos) feed = log.size();
-        const std::string_view line = log.substr(at, feed - at);
+        lines.push_back(log.substr(at, feed - at));
         at = feed + 1;
+    }
+    return lines;
+}
+
+std::string reference_report(std::string_view log)
+{
+    std::string report;
+    std::size_t n = 0;
+    for (std::string_view line : reference_lines(log)) {
         std::optional<line_match> m = regex_line_match(line);
         if (!m) continue;
         report += "Entry #" + std::to_string(++n) + ":\n  IP:      " + std::string(m->ip) +

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "line_matcher.h"
 #include "user_agent_rules.h"
@@ -53,6 +54,10 @@ std::string_view walk_rules(const std::array<user_agent_rule, N>& rules, std::st
     }
     return fallback;
 }
+
+// The lines of `log`, cut at each line feed by hand: a last line without one
+// counts, a line feed at the very end adds no empty line.
+std::vector<std::string_view> reference_lines(std::string_view log);
 
 // The whole report of `log` as the tool must write it, built from
 // `regex_line_match`, `walk_rules` and the block layout written out plainly:
