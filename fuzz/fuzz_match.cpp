@@ -3,9 +3,9 @@
 //
 // Each input is cut into lines by `for_each_line`, as the tool cuts a file,
 // and that cut is itself compared with the plain split of `reference_lines`.
-// Every line of at most `max_compared_line` bytes is searched by `match_line` and by
-// std::regex_search with `line_pattern`, and the two must agree on fit or no
-// fit and on the offset and length of all seven groups. Longer lines are
+// Every line of at most `max_compared_line` bytes is searched by
+// `match_line` and by std::regex_search with `line_pattern`, and the two must
+// agree on fit or no fit and on the offset and length of all seven groups. Longer lines are
 // still searched, for the sanitizers, but not compared: the regex engine
 // recurses about once per byte and takes time quadratic in the length. Then
 // `classify_os` and `classify_browser` must give what a plain walk of the rule
