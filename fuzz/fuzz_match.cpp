@@ -5,9 +5,9 @@
 // and that cut is itself compared with the plain split of `reference_lines`.
 // Every line of at most `max_compared_line` bytes is searched by
 // `match_line` and by std::regex_search with `line_pattern`, and the two must
-// agree on fit or no fit and on the offset and length of all seven groups. Longer lines are
-// still searched, for the sanitizers, but not compared: the regex engine
-// recurses about once per byte and takes time quadratic in the length. Then
+// agree on fit or no fit and on the offset and length of all seven groups.
+// Longer lines are still searched, for the sanitizers, but not compared: the
+// regex engine recurses about once per byte and takes time quadratic in the length. Then
 // `classify_os` and `classify_browser` must give what a plain walk of the rule
 // lists gives, on the user agent of a fit and on the whole line taken as a
 // user agent. Last, the whole pipeline: the input's records are collected by
