@@ -1,16 +1,16 @@
 // fuzz_match: a libFuzzer target that holds the tool's line search, its
 // user-agent classifiers and its whole report against independent references.
 //
-// Each input is cut into lines by `for_each_line`, as the tool cuts a file,
-// and that cut is itself compared with the plain split of `reference_lines`.
-// Every line of at most `max_compared_line` bytes is searched by
-// `match_line` and by std::regex_search with `line_pattern`, and the two must
-// agree on fit or no fit and on the offset and length of all seven groups.
-// Longer lines are still searched, for the sanitizers, but not compared: the
-// regex engine recurses about once per byte and takes time quadratic in the length. Then
+// Each input is cut into lines by `for_each_line`, as the tool cuts a file, and
+// that cut is itself compared with the plain split of `reference_lines`. Every
+// line of at most `max_compared_line` bytes is searched by `match_line` and by
+// std::regex_search with `line_pattern`, and the two must agree on fit or no
+// fit and on the offset and length of all seven groups. Longer lines are still
+// searched, for the sanitizers, but not compared: the regex engine recurses
+// about once per byte and takes time quadratic in the length. Then
 // `classify_os` and `classify_browser` must give what a plain walk of the rule
-// lists gives, on the user agent of a fit and on the whole line taken as a
-// user agent. Last, the whole pipeline: the input's records are collected by
+// lists gives, on the user agent of a fit and on the whole line taken as a user
+// agent. Last, the whole pipeline: the input's records are collected by
 // `collect_entries` from a copy of it, their texts kept wherever the tool keeps
 // them, and `write_report` writes their report to an in-memory file, which must
 // be byte for byte `reference_report` of the input (when every line is short
