@@ -247,7 +247,8 @@ void BM_collect_entries(benchmark::State& state)
     for (const std::string& line : realistic_lines()) fits += regex_line_match(line).has_value() ? 1u : 0u;
     // The texts are kept in the searched text itself, so every round searches a fresh copy.
     std::string work = text;
-    std::optional<entry_list> first = collect_entries(std::span<char>(work.data(), work.size()));
+    memory_budget budget = unlimited_memory;
+    std::optional<entry_list> first = collect_entries(std::span<char>(work.data(), work.size()), budget);
     if (!first || first->size != fits) {
         state.SkipWithError("collect_entries keeps the wrong number of records");
         return;
@@ -256,7 +257,8 @@ void BM_collect_entries(benchmark::State& state)
         state.PauseTiming();
         work = text;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(collect_entries(std::span<char>(work.data(), work.size())));
+        budget = unlimited_memory;
+        benchmark::DoNotOptimize(collect_entries(std::span<char>(work.data(), work.size()), budget));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(realistic_lines().size()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));

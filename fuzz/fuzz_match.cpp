@@ -177,7 +177,8 @@ void check_line(std::string_view line)
 std::optional<std::string> tool_report(std::string_view input)
 {
     std::vector<char> text(input.begin(), input.end());
-    const std::optional<entry_list> entries = collect_entries(std::span<char>(text));
+    memory_budget budget = unlimited_memory;
+    const std::optional<entry_list> entries = collect_entries(std::span<char>(text), budget);
     if (!entries) return std::nullopt;
     const int fd = memfd_create("fuzz_match_report", 0);
     if (fd < 0) return std::nullopt;

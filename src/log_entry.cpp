@@ -12,10 +12,11 @@ namespace {
 // yet used stays under a third of the whole.
 constexpr std::size_t first_entry_capacity = 1024;
 
-bool add_entry(entry_list& entries, const log_entry& entry) noexcept
+bool add_entry(entry_list& entries, const log_entry& entry, memory_budget& budget) noexcept
 {
     if (entries.size == entries.capacity &&
-        !set_capacity(entries, entries.capacity + entries.capacity / 2 + first_entry_capacity)) {
+        !set_capacity(entries, entries.capacity + entries.capacity / 2 + first_entry_capacity,
+                      budget)) {
         return false;
     }
     entries.data.get()[entries.size++] = entry;
@@ -68,9 +69,10 @@ std::optional<line_match> keep_fields(text_store& store, const line_match& match
     return kept;
 }
 
-std::optional<entry_list> collect_entries(std::span<char> text)
+std::optional<entry_list> collect_entries(std::span<char> text, memory_budget& budget)
 {
     // Zero bytes are an empty memo.
+    if (!take_memory(budget, sizeof(user_agent_memo))) return std::nullopt;
     std::unique_ptr<user_agent_memo, free_memory> memo(
         static_cast<user_agent_memo*>(std::calloc(1, sizeof(user_agent_memo))));
     if (memo == nullptr) return std::nullopt;
@@ -84,7 +86,7 @@ std::optional<entry_list> collect_entries(std::span<char> text)
         if (!match) return;
         const user_agent_labels labels = classify_remembered(*memo, match->user_agent);
         std::optional<line_match> kept = keep_fields(store, *match);
-        complete = kept && add_entry(entries, log_entry(*kept, labels));
+        complete = kept && add_entry(entries, log_entry(*kept, labels), budget);
     });
     if (!complete) return std::nullopt;
     return entries;

@@ -21,6 +21,7 @@
 
 #include "heap_array.h"
 #include "line_matcher.h"
+#include "memory_budget.h"
 #include "user_agent_rules.h"
 
 inline constexpr std::string_view line_pattern =
@@ -58,7 +59,8 @@ std::optional<std::string_view> keep_text(text_store& store, std::string_view te
 // agent as it was; nothing when `keep_text` refuses the copy.
 std::optional<line_match> keep_fields(text_store& store, const line_match& match) noexcept;
 
-// The records of every line of `text` that fits the format, in line order.
-// Their texts are kept in `text` itself (see above), so it must outlive them
-// and no longer holds the log afterwards. Nothing when memory runs out.
-std::optional<entry_list> collect_entries(std::span<char> text);
+// The records of every line of `text` that fits the format, in line order,
+// their memory taken from `budget`. Their texts are kept in `text` itself (see
+// above), so it must outlive them and no longer holds the log afterwards.
+// Nothing when the budget or the system's memory runs out.
+std::optional<entry_list> collect_entries(std::span<char> text, memory_budget& budget);

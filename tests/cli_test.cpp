@@ -423,6 +423,61 @@ TEST_F(CliAddressLimit, FileWithoutFitsRunsInLittleMoreThanItsSize)
     EXPECT_EQ(r.out, "");
 }
 
+// The rule of thumb for a limit on address space, N + 192 x L bytes and some
+// 10 MB for the program, holds for a file named by its path and for the same
+// bytes read as a stream. The log is a little over a power of two long, where
+// a stream's buffer grown by doubling would need nearly twice its size.
+TEST_F(CliAddressLimit, RuleOfThumbHoldsForFilesAndStreams)
+{
+    std::string log = mixed_log(100000);
+    const std::size_t MiB = std::size_t{1} << 20;
+    ASSERT_LT(log.size(), 17 * MiB);
+    while (log.size() < 17 * MiB) log += "not an access log line, " + std::to_string(log.size()) + "\n";
+    const std::string expected = reference_report(log);
+    std::size_t fits = 0;
+    for (std::size_t at = expected.find("Entry #"); at != std::string::npos; at = expected.find("Entry #", at + 1)) ++fits;
+    fixture("mixed.log", log);
+    const fs::path fifo = dir / "mixed.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    for (const bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "read as a stream" : "named by its path");
+        std::thread writer;
+        if (stream) {
+            writer = std::thread([&fifo, &log] {
+                const int fd = ::open(fifo.c_str(), O_WRONLY);
+                for (std::size_t at = 0; at < log.size(); at += 65536) {
+                    const std::size_t n = std::min<std::size_t>(65536, log.size() - at);
+                    if (::write(fd, log.data() + at, n) != static_cast<ssize_t>(n)) break;
+                }
+                ::close(fd);
+            });
+        }
+        run_options options;
+        options.address_limit = log.size() + 192 * fits + 10 * MiB;
+        const outcome r = run({stream ? "mixed.fifo" : "mixed.log"}, options);
+        if (writer.joinable()) writer.join();
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(r.out == expected) << "the reports differ";
+    }
+}
+
+// A file far larger than any memory fails before a byte of it is read.
+TEST_F(Cli, FileLargerThanMemoryFailsAtOnce)
+{
+    const fs::path sparse = fixture("sparse.log", "");
+    if (::truncate(sparse.c_str(), off_t{1} << 42) != 0) {
+        GTEST_SKIP() << "the file system of " << dir << " holds no sparse file of 4 TiB";
+    }
+    const outcome r = run({"sparse.log"});
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error loading sparse.log\n");
+}
+
 // Real logs, when the shared samples are there: the report against the
 // reference report.
 TEST_F(Cli, RealLogAgreesWithReference)

@@ -4,6 +4,7 @@
 // between what is kept and what comes next.
 #include "log_entry.h"
 #include "regex_reference.h"
+#include "user_agent_memo.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ std::string line(std::string_view ip, std::string_view request, std::string_view
 
 std::optional<entry_list> collect(std::string& text)
 {
-    return collect_entries(std::span<char>(text.data(), text.size()));
+    memory_budget budget = unlimited_memory;
+    return collect_entries(std::span<char>(text.data(), text.size()), budget);
 }
 
 std::vector<std::string_view> fields_of(const log_entry& entry)
@@ -113,6 +115,37 @@ TEST(CollectEntries, EmptyAndUnfitTextsGiveNoRecords)
         std::optional<entry_list> entries = collect(text);
         ASSERT_TRUE(entries);
         EXPECT_EQ(entries->size, 0u);
+    }
+}
+
+// The memo and the records are taken from the budget: the first room holds
+// 1024 records, and the next record needs more.
+TEST(CollectEntries, RecordsStopAtTheBudget)
+{
+    const std::string fit = line("192.0.2.1", "GET / HTTP/1.1", "-", "curl/8.11.1");
+    const std::size_t first_room = sizeof(user_agent_memo) + 1024 * sizeof(log_entry);
+    struct budget_case {
+        std::size_t fits;
+        std::size_t budget;
+        bool collects;
+    };
+    const budget_case cases[] = {
+        {0, sizeof(user_agent_memo), true},
+        {0, sizeof(user_agent_memo) - 1, false},
+        {1024, first_room, true},
+        {1024, first_room - 1, false},
+        {1025, first_room, false},
+    };
+    for (const budget_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fits) + " fits, budget " + std::to_string(c.budget));
+        std::string text = "not a line of the log\n";
+        for (std::size_t i = 0; i < c.fits; ++i) text += fit;
+        memory_budget budget{c.budget};
+        const std::optional<entry_list> entries = collect_entries(std::span<char>(text.data(), text.size()), budget);
+        ASSERT_EQ(entries.has_value(), c.collects);
+        if (entries) {
+            EXPECT_EQ(entries->size, c.fits);
+        }
     }
 }
 

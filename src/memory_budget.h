@@ -1,0 +1,73 @@
+// The memory a run may take, decided once when it starts.
+//
+// On a machine as it comes, Linux does not refuse memory: it grants far more
+// than it has and, once the pages are touched, kills a process to get them
+// back, and not always the one that asked. The tool is often run on the busy
+// server whose log it reads, so it decides for itself how much it takes: what
+// the system can give when the run starts (on Linux what the kernel counts as
+// available plus free swap, and no more than the room left under the limits
+// of the control groups it runs in; elsewhere the physical memory), less a
+// margin for everything else. Every large buffer is taken from that budget,
+// and growth that would pass it fails exactly like an allocation the system
+// refused. The facts are read into a plain record, and the arithmetic is a
+// function of that record alone, so both can be checked apart.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "heap_array.h"
+
+struct memory_budget {
+    std::size_t remaining; // bytes that may still be taken
+};
+
+// A budget that never runs out, for callers that keep none.
+inline constexpr memory_budget unlimited_memory{std::numeric_limits<std::size_t>::max()};
+
+// Takes `bytes` from `budget`; false, with `budget` unchanged, when it holds fewer.
+inline bool take_memory(memory_budget& budget, std::size_t bytes) noexcept
+{
+    if (bytes > budget.remaining) return false;
+    budget.remaining -= bytes;
+    return true;
+}
+
+// `set_capacity` that takes the growth from `budget` first (`capacity` >=
+// `array.capacity`). False, with both unchanged, when the budget or the system
+// refuses.
+template <class T>
+bool set_capacity(heap_array<T>& array, std::size_t capacity, memory_budget& budget) noexcept
+{
+    const std::size_t more = capacity - array.capacity;
+    if (more > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;
+    if (!take_memory(budget, more * sizeof(T))) return false;
+    if (set_capacity(array, capacity)) return true;
+    budget.remaining += more * sizeof(T);
+    return false;
+}
+
+// What the system tells of its memory, in bytes; empty where it tells nothing.
+struct memory_facts {
+    std::optional<std::uint64_t> available; // what can be had without swapping (MemAvailable)
+    std::optional<std::uint64_t> swap_free; // free swap (SwapFree)
+    std::optional<std::uint64_t>
+        group_room; // the least room left under any limit of the run's control groups
+    std::optional<std::uint64_t> physical; // the physical memory
+};
+
+// The bytes a run may take by `facts`: what can be had, less a sixteenth of
+// it and 16 MiB, kept for the program itself, the report's buffer, the
+// kernel's page tables and the other processes of the machine. Without any
+// fact, no limit.
+std::size_t budget_for(const memory_facts& facts) noexcept;
+
+// The facts as the files under `root` tell them ("" for the running system).
+// Files that are absent or unreadable tell nothing. The physical memory comes
+// from the system itself, whatever `root` is.
+memory_facts read_memory_facts(const char* root) noexcept;
+
+// The budget of this run, from the running system's facts.
+memory_budget startup_budget() noexcept;
