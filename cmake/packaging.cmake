@@ -154,16 +154,40 @@ if(TARGET logreport_static)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/logreport COMPONENT tarball EXCLUDE_FROM_ALL)
 endif()
 
+# The folders of the packages, each with those above it up to the prefix.
+# cpack makes them with its caller's umask, and files carry their install
+# rules' modes: the folders are made rwxr-xr-x below, so that a package does
+# not depend on the umask of whoever built it.
+set(package_dirs "")
+foreach(dir ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}
+            ${CMAKE_INSTALL_DATAROOTDIR}/licenses/logreport)
+  if(NOT IS_ABSOLUTE "${dir}")
+    while(NOT dir STREQUAL "")
+      list(APPEND package_dirs "${dir}")
+      get_filename_component(dir "${dir}" DIRECTORY)
+    endwhile()
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES package_dirs)
+
 # Every package's tool is stripped as Debian strips programs: the symbols and
 # the compilers' notes.
-if(CMAKE_STRIP)
-  foreach(component deb rpm tarball)
+foreach(component deb rpm tarball)
+  if(CMAKE_STRIP)
     install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/logreport\"
                     COMMAND_ERROR_IS_FATAL ANY)"
             COMPONENT ${component} EXCLUDE_FROM_ALL)
-  endforeach()
-endif()
+  endif()
+  install(CODE "foreach(dir \"\" ${package_dirs})
+                  set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${dir}\")
+                  if(IS_DIRECTORY \"\${path}\")
+                    file(CHMOD \"\${path}\" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+                         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+                  endif()
+                endforeach()"
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
 
 # The package holds the tool and the package's own documents, not the plain
 # uncompressed page.
