@@ -11,9 +11,20 @@
 # with what Debian asks of a package beside it: the page compressed with
 # `gzip -9n`, and a machine-readable copyright file and a changelog in
 # /usr/share/doc/logreport. dpkg-shlibdeps works out its shared-library
-# dependencies. The install rules come in three components: `tool` (in both),
-# `man` (the plain page, plain install only) and `deb` (package only, left out
-# of a plain install).
+# dependencies. `cpack -G RPM` makes an RPM of the same tool, with the page
+# compressed, the license in /usr/share/licenses/logreport and a changelog
+# made from the Debian one. `cpack -G TGZ` makes
+# logreport-VERSION-ARCH-linux.tar.gz, with the statically linked tool
+# (B/static/logreport), the plain page, LICENSE and README.md, laid out as a
+# prefix: bin/, share/man/man1/, share/doc/logreport/.
+#
+# The install rules come in components: `tool` (the plain install, the .deb
+# and the RPM), `man` (the plain page, plain install only), and `deb`, `rpm`
+# and `tarball` (one package each, left out of a plain install).
+#
+# Every package is the same bytes from any build folder at any time: every
+# time stamp in it is SOURCE_DATE_EPOCH, which cmake/cpack_project.cmake sets
+# to 00:00 UTC of LOGREPORT_RELEASE_DATE when the caller of cpack has not set it.
 include(GNUInstallDirs)
 
 # The manual page, with this version and release date in its header.
@@ -52,6 +63,33 @@ list(GET weekdays ${weekday_index} release_weekday)
 list(GET months ${month_index} release_month_name)
 set(LOGREPORT_RELEASE_CHANGELOG_DATE
     "${release_weekday}, ${CMAKE_MATCH_3} ${release_month_name} ${release_year} 12:00:00 +0000")
+
+# The packages' time stamp: the start of the release day, 00:00 UTC, in
+# seconds since 1970 (not the changelog's noon, which lies ahead for half of
+# that day, so that tar would warn of times in the future). The days are
+# counted from 1 March of year 0, as in the days-from-civil algorithm, less
+# the days from there to 1970-01-01.
+set(civil_year ${release_year})
+if(release_month LESS 3)
+  math(EXPR civil_year "${civil_year} - 1")
+  math(EXPR civil_month "${release_month} + 9")
+else()
+  math(EXPR civil_month "${release_month} - 3")
+endif()
+math(EXPR release_days
+  "${civil_year} * 365 + ${civil_year} / 4 - ${civil_year} / 100 + ${civil_year} / 400
+   + (153 * ${civil_month} + 2) / 5 + ${release_day} - 1 - 719468")
+math(EXPR LOGREPORT_SOURCE_DATE_EPOCH "${release_days} * 86400")
+# string(TIMESTAMP) formats SOURCE_DATE_EPOCH when it is set: it reads the
+# sum back as a date.
+set(caller_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} ${LOGREPORT_SOURCE_DATE_EPOCH})
+string(TIMESTAMP epoch_as_date "%Y-%m-%d %H:%M:%S" UTC)
+set(ENV{SOURCE_DATE_EPOCH} "${caller_epoch}")
+if(NOT epoch_as_date STREQUAL "${LOGREPORT_RELEASE_DATE} 00:00:00")
+  message(FATAL_ERROR "The release day's start came out as ${LOGREPORT_SOURCE_DATE_EPOCH}, "
+                      "which is ${epoch_as_date} UTC, not ${LOGREPORT_RELEASE_DATE} 00:00:00")
+endif()
 
 # The package's documents, made in B/deb: the changelog, the copyright file
 # with the copyright line and license text of LICENSE, and the compressed page.
@@ -95,22 +133,80 @@ if(LOGREPORT_GZIP)
           COMPONENT deb EXCLUDE_FROM_ALL)
   install(FILES ${deb_dir}/copyright ${deb_dir}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
-  # Stripped as Debian strips programs: the symbols and the compilers' notes.
+
+  # The RPM: the same compressed page, and the license where RPM-based
+  # systems keep licenses (marked %license below).
+  install(FILES ${deb_dir}/logreport.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+          COMPONENT rpm EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/logreport COMPONENT rpm EXCLUDE_FROM_ALL)
+else()
+  message(STATUS "gzip not found: `cpack -G DEB` and `cpack -G RPM` cannot make their packages")
+endif()
+
+# The tarball: the static tool and the plain page, with LICENSE and README.md.
+if(TARGET logreport_static)
+  install(TARGETS logreport_static RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT tarball EXCLUDE_FROM_ALL)
+  install(FILES ${LOGREPORT_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+          COMPONENT tarball EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/logreport COMPONENT tarball EXCLUDE_FROM_ALL)
+endif()
+
+# The folders of the packages, each with those above it up to the prefix.
+# cpack makes them with its caller's umask, and files carry their install
+# rules' modes: the folders are made rwxr-xr-x below, so that a package does
+# not depend on the umask of whoever built it.
+set(package_dirs "")
+foreach(dir ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}
+            ${CMAKE_INSTALL_DATAROOTDIR}/licenses/logreport)
+  if(NOT IS_ABSOLUTE "${dir}")
+    while(NOT dir STREQUAL "")
+      list(APPEND package_dirs "${dir}")
+      get_filename_component(dir "${dir}" DIRECTORY)
+    endwhile()
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES package_dirs)
+
+# Every package's tool is stripped as Debian strips programs: the symbols and
+# the compilers' notes.
+foreach(component deb rpm tarball)
   if(CMAKE_STRIP)
     install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/logreport\"
                     COMMAND_ERROR_IS_FATAL ANY)"
-            COMPONENT deb EXCLUDE_FROM_ALL)
+            COMPONENT ${component} EXCLUDE_FROM_ALL)
   endif()
-else()
-  message(STATUS "gzip not found: `cpack -G DEB` cannot make the package")
-endif()
+  install(CODE "foreach(dir \"\" ${package_dirs})
+                  set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${dir}\")
+                  if(IS_DIRECTORY \"\${path}\")
+                    file(CHMOD \"\${path}\" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+                         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+                  endif()
+                endforeach()"
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
 
 # The package holds the tool and the package's own documents, not the plain
 # uncompressed page.
+# cmake/cpack_project.cmake picks the components of the RPM and the tarball
+# from the CPACK_LOGREPORT_* lists, which CPackConfig.cmake carries to it.
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};tool;/"
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};deb;/")
+set(CPACK_LOGREPORT_RPM_PROJECTS
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};tool;/"
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};rpm;/")
+set(CPACK_LOGREPORT_TARBALL_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};tarball;/")
+if(TARGET logreport_static)
+  set(CPACK_LOGREPORT_TARBALL ON)
+else()
+  set(CPACK_LOGREPORT_TARBALL OFF)
+endif()
+set(CPACK_LOGREPORT_SOURCE_DATE_EPOCH ${LOGREPORT_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME logreport)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -129,5 +225,65 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 prints, for every request line that fits the format, a numbered block
 with the client address, the operating-system family, the browser family
 and the status code. Lines that do not fit are skipped in silence.")
+
+
+# The RPM. rpmbuild finds its shared-library dependencies; its changelog is
+# the Debian one, each entry as RPM writes them.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_SUMMARY
+    "Report the clients, systems and browsers of a web access log")
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP "Applications/Text")
+set(CPACK_RPM_PACKAGE_VENDOR "logreport developers")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+set(CPACK_RPM_USER_FILELIST "%license %{_datadir}/licenses/logreport/LICENSE")
+# The system's own folders belong to the system's packages.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/man /usr/share/man/man1 /usr/share/licenses)
+# rpmbuild writes its build time and host into the package, and keeps each
+# file's time where it is older than SOURCE_DATE_EPOCH (the clamp lowers only
+# later times): here the build time is SOURCE_DATE_EPOCH, the host is fixed,
+# and once rpmbuild has stripped and compressed what it does, every file and
+# folder of the package takes that time too. No /usr/lib/.build-id links: the
+# package holds the tool and its documents only.
+set(CPACK_RPM_SPEC_MORE_DEFINE
+"%define packager ${LOGREPORT_PACKAGE_MAINTAINER}
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_epoch 1
+%define _build_id_links none
+%global __os_install_post %{__os_install_post} find $RPM_BUILD_ROOT -exec touch -h -d @$SOURCE_DATE_EPOCH {} +")
+
+# The lines of the Debian changelog as a list, with each semicolon held as
+# the unit separator meanwhile.
+file(READ ${deb_dir}/changelog deb_changelog)
+string(ASCII 31 semicolon)
+string(REPLACE ";" "${semicolon}" deb_changelog "${deb_changelog}")
+string(REPLACE "\n" ";" deb_changelog "${deb_changelog}")
+set(rpm_changelog "")
+foreach(line IN LISTS deb_changelog)
+  if(line MATCHES "^logreport \\(([^)]+)\\)")
+    set(entry_version "${CMAKE_MATCH_1}")
+    set(entry_items "")
+  elseif(line MATCHES "^  \\* (.+)$")
+    string(APPEND entry_items "- ${CMAKE_MATCH_1}\n")
+  elseif(line MATCHES "^    (.+)$")
+    string(APPEND entry_items "  ${CMAKE_MATCH_1}\n")
+  elseif(line MATCHES "^ -- (.+)  ([A-Z][a-z][a-z]), ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+    string(APPEND rpm_changelog
+      "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1}"
+      " - ${entry_version}-${CPACK_RPM_PACKAGE_RELEASE}\n${entry_items}\n")
+  endif()
+endforeach()
+if(NOT rpm_changelog MATCHES "^\\* [^\n]* - ${PROJECT_VERSION}-")
+  message(FATAL_ERROR "cmake/debian/changelog.in does not open with an entry for ${PROJECT_VERSION}")
+endif()
+string(REPLACE "${semicolon}" ";" rpm_changelog "${rpm_changelog}")
+file(WRITE ${PROJECT_BINARY_DIR}/rpm/changelog "${rpm_changelog}")
+set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm/changelog)
+
+# The tarball is named by the machine as `uname -m` names it: x86_64, aarch64.
+set(CPACK_LOGREPORT_TARBALL_NAME "logreport-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}-linux")
 
 include(CPack)
