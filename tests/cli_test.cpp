@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -27,6 +29,22 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 const fs::path source_dir = LOGREPORT_SOURCE_DIR;
+
+// In a cross build the tool runs under the emulator CMake runs the tests
+// with (CMAKE_CROSSCOMPILING_EMULATOR, words separated by spaces, the first
+// an absolute path), since the kernel cannot start it; empty otherwise.
+const std::string_view emulator = LOGREPORT_EMULATOR;
+
+std::vector<std::string> emulator_words()
+{
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < emulator.size();) {
+        const std::size_t end = std::min(emulator.find(' ', at), emulator.size());
+        if (end > at) words.emplace_back(emulator.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
 
 std::string read_file(const fs::path& path)
 {
@@ -106,6 +124,8 @@ protected:
             words.insert(words.begin(), {LOGREPORT_ADDRESS_LIMIT, std::to_string(options.address_limit)});
         }
         words.insert(words.end(), args.begin(), args.end());
+        const std::vector<std::string> prefix = emulator_words();
+        words.insert(words.begin(), prefix.begin(), prefix.end());
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
@@ -332,6 +352,10 @@ protected:
     void SetUp() override
     {
         if (LOGREPORT_SANITIZED) GTEST_SKIP() << "the sanitizers need more address space than any limit here";
+        if (!emulator.empty()) {
+            GTEST_SKIP() << "under an emulator the limit falls on the emulator, whose own memory and its "
+                            "reservation of the guest's address space dwarf the tool's";
+        }
         Cli::SetUp();
     }
 
