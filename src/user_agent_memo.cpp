@@ -1,34 +1,50 @@
 #include "user_agent_memo.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-std::uint64_t load_word(const char* bytes) noexcept
+// Up to eight bytes as a little-endian word, whatever the machine's byte
+// order, so that an agent goes to the same slot everywhere.
+std::uint64_t load_word(const char* bytes, std::size_t count) noexcept
 {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
+    unsigned char raw[sizeof(std::uint64_t)] = {};
+    std::memcpy(raw, bytes, count);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, raw, sizeof word);
+        return word;
+    } else {
+        std::uint64_t word = 0;
+        for (std::size_t i = sizeof raw; i-- > 0;) word = (word << 8U) | raw[i];
+        return word;
+    }
 }
+
+constexpr int slot_bits = std::countr_zero(memo_slots);
+static_assert(std::size_t{1} << slot_bits == memo_slots, "the slots are a power of two");
 
 } // namespace
 
 // The hash takes all the bytes, eight at a time. Agents that differ in one
 // digit of a version are different agents, so no byte can be left out: a hash
 // of a few sampled bytes sent most agents of a real log to the same few slots.
+// A product carries each bit only upwards, so the slot is the top bits of the
+// last one, which every bit of every word reaches; folding the high half down
+// before it mixes a difference in the last word as well as one in the first.
 std::size_t memo_slot_of(std::string_view agent) noexcept
 {
     constexpr std::uint64_t odd = 0x9e3779b97f4a7c15u;
     std::uint64_t hash = agent.size();
     std::size_t at = 0;
     for (; at + sizeof(std::uint64_t) <= agent.size(); at += sizeof(std::uint64_t)) {
-        hash = (hash ^ load_word(agent.data() + at)) * odd;
+        hash = (hash ^ load_word(agent.data() + at, sizeof(std::uint64_t))) * odd;
     }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, agent.data() + at, agent.size() - at);
-    hash = (hash ^ tail) * odd;
-    return static_cast<std::size_t>(hash >> 40) % memo_slots;
+    hash = (hash ^ load_word(agent.data() + at, agent.size() - at)) * odd;
+    hash = (hash ^ (hash >> 32U)) * odd;
+    return static_cast<std::size_t>(hash >> (64 - slot_bits));
 }
 
 user_agent_labels classify_remembered(user_agent_memo& memo, std::string_view user_agent) noexcept

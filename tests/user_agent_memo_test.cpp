@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -60,6 +61,24 @@ TEST(UserAgentMemo, AgentsSharingASlotAreNotTakenForEachOther)
         expect_classify(*memo, second);
         expect_classify(*memo, first);
         expect_classify(*memo, first); // from the memo
+    }
+}
+
+// The memo is only fast if agents that differ in one byte spread over the
+// slots, wherever that byte sits: in a whole word, at a word's top byte, or in
+// the partial word at the end.
+TEST(UserAgentMemo, EveryByteOfAnAgentMovesItsSlot)
+{
+    for (const std::size_t length : {std::size_t{5}, std::size_t{13}, std::size_t{24}}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string agent(length, 'a');
+            std::set<std::size_t> slots;
+            for (int value = 0; value < 64; ++value) {
+                agent[at] = static_cast<char>('0' + value);
+                slots.insert(memo_slot_of(agent));
+            }
+            EXPECT_GE(slots.size(), 48U) << "length " << length << ", byte " << at;
+        }
     }
 }
 
