@@ -18,7 +18,7 @@ std::uint64_t load_word(const char* bytes, std::size_t count) noexcept
         return word;
     } else {
         std::uint64_t word = 0;
-        for (std::size_t i = sizeof raw; i-- > 0;) word = (word << 8U) | raw[i];
+        for (std::size_t i = sizeof raw; i-- > 0;) word = (word << 8u) | raw[i];
         return word;
     }
 }
@@ -43,7 +43,7 @@ std::size_t memo_slot_of(std::string_view agent) noexcept
         hash = (hash ^ load_word(agent.data() + at, sizeof(std::uint64_t))) * odd;
     }
     hash = (hash ^ load_word(agent.data() + at, agent.size() - at)) * odd;
-    hash = (hash ^ (hash >> 32U)) * odd;
+    hash = (hash ^ (hash >> 32u)) * odd;
     return static_cast<std::size_t>(hash >> (64 - slot_bits));
 }
 
