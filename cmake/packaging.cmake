@@ -37,8 +37,8 @@ install(FILES ${LOGREPORT_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COM
 set(LOGREPORT_PACKAGE_MAINTAINER "logreport developers <maintainers@logreport.invalid>"
     CACHE STRING "Maintainer field of the Debian package: Name <address>")
 
-# LOGREPORT_RELEASE_DATE (YYYY-MM-DD) as the changelog writes dates, at noon
-# UTC: "Tue, 22 Dec 2026 12:00:00 +0000".
+# LOGREPORT_RELEASE_DATE (YYYY-MM-DD) as the changelog writes dates, at
+# LOGREPORT_RELEASE_TIME UTC: "Tue, 22 Dec 2026 18:00:00 +0000".
 if(NOT LOGREPORT_RELEASE_DATE MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
   message(FATAL_ERROR "LOGREPORT_RELEASE_DATE is '${LOGREPORT_RELEASE_DATE}', not YYYY-MM-DD")
 endif()
@@ -62,11 +62,11 @@ set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 list(GET weekdays ${weekday_index} release_weekday)
 list(GET months ${month_index} release_month_name)
 set(LOGREPORT_RELEASE_CHANGELOG_DATE
-    "${release_weekday}, ${CMAKE_MATCH_3} ${release_month_name} ${release_year} 12:00:00 +0000")
+    "${release_weekday}, ${CMAKE_MATCH_3} ${release_month_name} ${release_year} ${LOGREPORT_RELEASE_TIME} +0000")
 
 # The packages' time stamp: the start of the release day, 00:00 UTC, in
-# seconds since 1970 (not the changelog's noon, which lies ahead for half of
-# that day, so that tar would warn of times in the future). The days are
+# seconds since 1970 (not the changelog's time of day, which may lie ahead for
+# much of that day, so that tar would warn of times in the future). The days are
 # counted from 1 March of year 0, as in the days-from-civil algorithm, less
 # the days from there to 1970-01-01.
 set(civil_year ${release_year})
