@@ -288,7 +288,7 @@ TEST_F(Cli, FifoOfUnknownSizeIsReadToItsEnd)
     outcome r = run({fifo.string()});
     writer.join();
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, expected);
+    EXPECT_TRUE(r.out == expected) << "the reports differ";
 }
 
 TEST_F(Cli, ReportToAFullDevice)
