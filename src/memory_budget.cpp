@@ -1,6 +1,7 @@
 #include "memory_budget.h"
 
 #include <algorithm>
+#include <limits>
 #include <unistd.h>
 
 #if defined(__linux__)
