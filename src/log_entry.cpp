@@ -15,7 +15,7 @@ constexpr std::size_t first_entry_capacity = 1024;
 bool add_entry(entry_list& entries, const log_entry& entry, memory_budget& budget) noexcept
 {
     if (entries.size == entries.capacity &&
-        !set_capacity(entries, entries.capacity + entries.capacity / 2 + first_entry_capacity,
+        !grow_within_budget(entries, entries.capacity + entries.capacity / 2 + first_entry_capacity,
                       budget)) {
         return false;
     }

@@ -52,7 +52,7 @@ bool read_to_end(int fd, file_bytes& file, memory_budget& budget)
     for (;;) {
         if (file.size == file.capacity) {
             std::optional<std::size_t> capacity = grown_capacity(fd, file.capacity);
-            if (!capacity || !set_capacity(file, *capacity, budget)) return false;
+            if (!capacity || !grow_within_budget(file, *capacity, budget)) return false;
         }
         ssize_t got = ::read(fd, file.data.get() + file.size, file.capacity - file.size);
         if (got == 0) return true;
@@ -78,7 +78,7 @@ std::optional<file_bytes> load_file(const char* path, memory_budget& budget)
                                               : std::optional<std::size_t>(first_stream_capacity);
 
     file_bytes file;
-    bool complete = capacity && set_capacity(file, *capacity, budget);
+    bool complete = capacity && grow_within_budget(file, *capacity, budget);
     if (complete) {
         advise_huge_pages(file.data.get(), file.capacity);
         complete = read_to_end(fd, file, budget);

@@ -35,11 +35,11 @@ inline bool take_memory(memory_budget& budget, std::size_t bytes) noexcept
     return true;
 }
 
-// `set_capacity` that takes the growth from `budget` first (`capacity` >=
-// `array.capacity`). False, with both unchanged, when the budget or the system
-// refuses.
+// Grows `array` to `capacity` elements (`capacity` >= `array.capacity`) like
+// `set_capacity`, taking the growth from `budget` first. False, with both
+// unchanged, when the budget or the system refuses.
 template <class T>
-bool set_capacity(heap_array<T>& array, std::size_t capacity, memory_budget& budget) noexcept
+bool grow_within_budget(heap_array<T>& array, std::size_t capacity, memory_budget& budget) noexcept
 {
     const std::size_t more = capacity - array.capacity;
     if (more > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;

@@ -208,16 +208,16 @@ TEST(MemoryBudget, GrowthTakesItsBytesFromTheBudget)
 {
     heap_array<std::uint32_t> array;
     memory_budget budget{100};
-    ASSERT_TRUE(set_capacity(array, 10, budget));
+    ASSERT_TRUE(grow_within_budget(array, 10, budget));
     EXPECT_EQ(budget.remaining, 60u);
-    ASSERT_TRUE(set_capacity(array, 25, budget)) << "growth takes only the new bytes";
+    ASSERT_TRUE(grow_within_budget(array, 25, budget)) << "growth takes only the new bytes";
     EXPECT_EQ(budget.remaining, 0u);
-    EXPECT_FALSE(set_capacity(array, 26, budget));
+    EXPECT_FALSE(grow_within_budget(array, 26, budget));
     EXPECT_EQ(array.capacity, 25u) << "a refused growth leaves the array as it was";
     EXPECT_EQ(budget.remaining, 0u);
 
     memory_budget ample = unlimited_memory;
-    EXPECT_FALSE(set_capacity(array, unlimited, ample)) << "more bytes than a size can count";
+    EXPECT_FALSE(grow_within_budget(array, unlimited, ample)) << "more bytes than a size can count";
     EXPECT_EQ(ample.remaining, unlimited) << "a refused growth takes nothing";
 }
 
