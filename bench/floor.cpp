@@ -1,11 +1,12 @@
-// floor FILE RECORDS KEPT_BYTES [--huge-pages]: the memory work of a run of
-// logreport and nothing else.
+// floor FILE RECORDS KEPT_BYTES [--huge-pages] [--read=HOW]: the memory work
+// of a run of logreport and nothing else.
 //
 // It does what the tool does with memory, in the same order and with the same
 // sizes, but searches nothing and formats nothing:
-//   - FILE is read into one fresh malloc buffer of its fstat length plus one
-//     byte, with plain read() calls until the end (a file that grows meanwhile
-//     gets max(capacity + 1 MiB, its new length + 1), as in the tool);
+//   - FILE is read into one fresh malloc buffer of its fstat length, through
+//     one small buffer of the tool's piece size: each read() goes there and is
+//     copied into the file buffer (a file that grows meanwhile gets
+//     max(capacity + 1 MiB, its new length), as in the tool);
 //   - RECORDS records of sizeof(log_entry) bytes are written one after the
 //     other into memory grown by realloc, from room for 1024 records, each
 //     growth to capacity + capacity / 2 + 1024 records, as in the tool;
@@ -23,6 +24,13 @@
 // Left out as too small to show: the memo of user agents (about 0.6 MB).
 // From the tool it takes the size of a record (log_entry.h) and the huge-page
 // advice (huge_pages.cpp), nothing else.
+//
+// --read=HOW reads the file another way, for the probe of how bytes best
+// arrive (bench/README.md): `staged:N` through a buffer of N bytes (the
+// default is the tool's piece), `direct:N` with read() calls of N bytes
+// straight into the file buffer, `whole` with one read() for the whole
+// file (as the tool did before it staged its reads), `touched` with one
+// read() after every page of the file buffer has been written once.
 //
 // With --huge-pages, the file buffer is advised to use transparent huge pages
 // right after malloc, as the tool does. Where the system gives huge pages
@@ -47,6 +55,7 @@
 
 #include "huge_pages.h"
 #include "log_entry.h"
+#include "log_file.h"
 
 namespace {
 
@@ -80,25 +89,71 @@ long long regular_file_length(int fd)
     return static_cast<long long>(info.st_size);
 }
 
-// Reads from `fd` until the end into `file`, growing it as the tool does.
-bool read_to_end(int fd, buffer& file)
+// How the bytes arrive (see --read above).
+struct read_way {
+    enum { staged, direct, whole, touched } kind = staged;
+    std::size_t piece = read_piece_bytes;
+};
+
+// Makes room in `file` for `more` bytes beyond its size, growing it as the tool does.
+bool make_room(int fd, buffer& file, std::size_t more)
 {
+    if (more <= file.capacity - file.size) return true;
+    long long length = regular_file_length(fd);
+    std::size_t grown = std::max(file.size + more, length < 0 ? file.capacity * 2
+                                                              : std::max(file.capacity + regular_file_step,
+                                                                         static_cast<std::size_t>(length)));
+    return set_capacity(file, grown);
+}
+
+// Reads from `fd` until the end into `file`, the way `way` says.
+bool read_to_end(int fd, buffer& file, const read_way& way)
+{
+    buffer staging;
+    if (way.kind == read_way::staged && !set_capacity(staging, way.piece)) return false;
+    if (way.kind == read_way::touched) {
+        for (std::size_t at = 0; at < file.capacity; at += page_size) file.data[at] = static_cast<char>(fill);
+    }
     for (;;) {
-        if (file.size == file.capacity) {
-            long long length = regular_file_length(fd);
-            std::size_t grown = length < 0 ? file.capacity * 2
-                                           : std::max(file.capacity + regular_file_step,
-                                                      static_cast<std::size_t>(length) + 1);
-            if (!set_capacity(file, grown)) return false;
+        ssize_t got = 0;
+        if (way.kind == read_way::staged) {
+            got = ::read(fd, staging.data, staging.capacity);
+            if (got > 0 && !make_room(fd, file, static_cast<std::size_t>(got))) return false;
+            if (got > 0) std::memcpy(file.data + file.size, staging.data, static_cast<std::size_t>(got));
+        } else {
+            if (!make_room(fd, file, way.kind == read_way::direct ? way.piece : 1)) return false;
+            const std::size_t room = file.capacity - file.size;
+            got = ::read(fd, file.data + file.size, way.kind == read_way::direct ? std::min(room, way.piece) : room);
         }
-        ssize_t got = ::read(fd, file.data + file.size, file.capacity - file.size);
-        if (got == 0) return true;
+        if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
+            std::free(staging.data);
             return false;
         }
         file.size += static_cast<std::size_t>(got);
     }
+    std::free(staging.data);
+    return true;
+}
+
+bool parse_read_way(std::string_view text, read_way& way)
+{
+    const auto piece_of = [&way](std::string_view digits) {
+        std::size_t value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + static_cast<std::size_t>(c - '0');
+        }
+        way.piece = value;
+        return value > 0;
+    };
+    if (text == "whole") way.kind = read_way::whole;
+    else if (text == "touched") way.kind = read_way::touched;
+    else if (text.starts_with("staged:")) return way.kind = read_way::staged, piece_of(text.substr(7));
+    else if (text.starts_with("direct:")) return way.kind = read_way::direct, piece_of(text.substr(7));
+    else return false;
+    return true;
 }
 
 // Writes `count` records into `records`, growing it as the tool does, and
@@ -146,14 +201,20 @@ bool parse_count(const char* text, std::size_t& count)
 int main(int argc, char** argv)
 {
     bool huge_pages = false;
-    if (argc == 5 && std::string_view{argv[4]} == "--huge-pages") {
-        huge_pages = true;
+    read_way way;
+    bool options_ok = true;
+    while (argc > 4) {
+        const std::string_view option{argv[argc - 1]};
+        if (option == "--huge-pages") huge_pages = true;
+        else if (option.starts_with("--read=")) options_ok = options_ok && parse_read_way(option.substr(7), way);
+        else options_ok = false;
         --argc;
     }
     std::size_t records_count = 0;
     std::size_t kept = 0;
-    if (argc != 4 || !parse_count(argv[2], records_count) || !parse_count(argv[3], kept)) {
-        std::fputs("usage: floor FILE RECORDS KEPT_BYTES [--huge-pages]\n", stderr);
+    if (!options_ok || argc != 4 || !parse_count(argv[2], records_count) || !parse_count(argv[3], kept)) {
+        std::fputs("usage: floor FILE RECORDS KEPT_BYTES [--huge-pages] [--read=staged:N|direct:N|whole|touched]\n",
+                   stderr);
         return 2;
     }
 
@@ -164,10 +225,10 @@ int main(int argc, char** argv)
     }
     long long length = regular_file_length(fd);
     buffer file;
-    bool complete = set_capacity(file, length > 0 ? static_cast<std::size_t>(length) + 1 : first_stream_capacity);
+    bool complete = set_capacity(file, length > 0 ? static_cast<std::size_t>(length) : first_stream_capacity);
     if (complete) {
         if (huge_pages) advise_huge_pages(file.data, file.capacity);
-        complete = read_to_end(fd, file);
+        complete = read_to_end(fd, file, way);
     }
     ::close(fd);
     if (!complete) {

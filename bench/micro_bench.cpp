@@ -11,6 +11,7 @@
 // an error instead of a figure when it does not.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -23,7 +24,8 @@
 #include "lines.h"
 #include "log_entry.h"
 #include "regex_reference.h"
-#include "report.h"
+#include "printer.h"
+#include "searcher.h"
 #include "user_agent_rules.h"
 
 namespace {
@@ -211,14 +213,15 @@ BENCHMARK(BM_classify_no_marker_1MB);
 
 void BM_format_block(benchmark::State& state)
 {
-    line_match match{"2001:db8::42", "22/Dec/2026:08:02:03 +0000", "GET /blog/ HTTP/2.0", "304", "-",
-                     "https://www.example.com/", "Mozilla/5.0 (X11; Linux x86_64; rv:133.0) Gecko/20100101 Firefox/133.0"};
-    const log_entry entry(match, classify(match.user_agent));
+    const user_agent_labels labels =
+        classify("Mozilla/5.0 (X11; Linux x86_64; rv:133.0) Gecko/20100101 Firefox/133.0");
+    const block_values entry{"2001:db8::42", labels.os, labels.browser, "304"};
     std::string out;
-    append_entry_block(out, 123456, entry);
+    const auto append = [&out](std::string_view piece) { out.append(piece); };
+    put_entry_block(123456, entry, append);
     if (out != "Entry #123456:\n  IP:      2001:db8::42\n  OS:      Linux\n  Browser: Mozilla Firefox\n"
                "  Status:  304\n\n") {
-        state.SkipWithError("append_entry_block writes the wrong block");
+        state.SkipWithError("put_entry_block writes the wrong block");
         return;
     }
     std::size_t bytes = 0;
@@ -226,7 +229,7 @@ void BM_format_block(benchmark::State& state)
     for (auto _ : state) {
         if (out.size() > (1u << 20)) out.clear();
         std::size_t before = out.size();
-        append_entry_block(out, ++number, entry);
+        put_entry_block(++number, entry, append);
         bytes += out.size() - before;
     }
     benchmark::DoNotOptimize(out.data());
@@ -236,7 +239,7 @@ void BM_format_block(benchmark::State& state)
 BENCHMARK(BM_format_block);
 
 // The whole search phase on the real log in memory: lines, matches, records.
-void BM_collect_entries(benchmark::State& state)
+void BM_search_log(benchmark::State& state)
 {
     std::string text;
     for (const std::string& line : realistic_lines()) {
@@ -245,25 +248,32 @@ void BM_collect_entries(benchmark::State& state)
     }
     std::size_t fits = 0;
     for (const std::string& line : realistic_lines()) fits += regex_line_match(line).has_value() ? 1u : 0u;
-    // The texts are kept in the searched text itself, so every round searches a fresh copy.
-    std::string work = text;
+    // The texts are kept in the searched buffer itself, so every round searches a fresh copy.
+    const auto fresh_copy = [&text] {
+        heap_array<char> work;
+        if (set_capacity(work, text.size() + 1)) {
+            std::memcpy(work.data.get(), text.data(), text.size());
+            work.size = text.size();
+        }
+        return work;
+    };
     memory_budget budget = unlimited_memory;
-    std::optional<entry_list> first = collect_entries(std::span<char>(work.data(), work.size()), budget);
-    if (!first || first->size != fits) {
-        state.SkipWithError("collect_entries keeps the wrong number of records");
+    const std::optional<searched_log> first = search_log(fresh_copy(), budget);
+    if (!first || first->entries.size != fits) {
+        state.SkipWithError("search_log keeps the wrong number of records");
         return;
     }
     for (auto _ : state) {
         state.PauseTiming();
-        work = text;
+        heap_array<char> work = fresh_copy();
         state.ResumeTiming();
         budget = unlimited_memory;
-        benchmark::DoNotOptimize(collect_entries(std::span<char>(work.data(), work.size()), budget));
+        benchmark::DoNotOptimize(search_log(std::move(work), budget));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(realistic_lines().size()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_collect_entries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_search_log)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

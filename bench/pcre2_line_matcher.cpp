@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "log_entry.h"
+#include "line_matcher.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "log_entry.h"
+#include "line_matcher.h"
 #include "user_agent_rules.h"
 
 namespace {

@@ -10,13 +10,15 @@
 // about once per byte and takes time quadratic in the length. Then
 // `classify_os` and `classify_browser` must give what a plain walk of the rule
 // lists gives, on the user agent of a fit and on the whole line taken as a user
-// agent. Last, the whole pipeline: the input's records are collected by
-// `collect_entries` from a copy of it, their texts kept wherever the tool keeps
-// them, and `write_report` writes their report to an in-memory file, which must
-// be byte for byte `reference_report` of the input (when every line is short
-// enough to be compared). Any difference prints the input or line, escaped,
+// agent. Last, the whole pipeline: the input's records are made by
+// `search_log` from a copy of it, their texts kept wherever the tool keeps
+// them; every field read back from each record must be the reference's
+// group, and `write_report` writes their report, its standard output turned
+// to an in-memory file, which must be byte for byte `reference_report` of the
+// input (when every line is short enough to be compared). Any difference prints the input or line, escaped,
 // with both answers, and aborts, which libFuzzer reports as a crash and saves
 // the input.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +34,9 @@
 
 #include "line_matcher.h"
 #include "lines.h"
-#include "log_entry.h"
+#include "printer.h"
 #include "regex_reference.h"
-#include "report.h"
+#include "searcher.h"
 #include "user_agent_rules.h"
 
 namespace {
@@ -172,19 +174,55 @@ void check_line(std::string_view line)
     check_classifiers(line, line, "the whole line");
 }
 
+// Every field read back from the records of `log` against the reference's
+// groups of the fitting lines of `input` (when all are short enough).
+void check_fields(std::string_view input, const searched_log& log)
+{
+    std::size_t n = 0;
+    for (std::string_view line : reference_lines(input)) {
+        if (line.size() > max_compared_line) return;
+        const std::optional<line_match> expected = regex_line_match(line);
+        if (!expected) continue;
+        if (n == log.entries.size) fail("fuzz_match: fewer records than fitting lines
+");
+        const entry_fields f = fields_of(log, n++);
+        const std::array<std::string_view, 6> found{f.ip, f.timestamp, f.request, f.status, f.bytes, f.referrer};
+        const std::array<std::string_view, 6> wanted{expected->ip,     expected->timestamp, expected->request,
+                                                     expected->status, expected->bytes,     expected->referrer};
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (found[i] == wanted[i]) continue;
+            fail("fuzz_match: record " + std::to_string(n) + " reads back its " + std::string(group_names[i]) +
+                 " wrong
+line: " + escaped(line) + "
+record: " + escaped(found[i]) +
+                 "
+reference: " + escaped(wanted[i]) + "
+");
+        }
+    }
+}
+
 // What `write_report` writes for the records of `input`, read back from an
-// in-memory file; nothing when a step fails.
+// in-memory file that stands in for standard output; nothing when a step fails.
 std::optional<std::string> tool_report(std::string_view input)
 {
-    std::vector<char> text(input.begin(), input.end());
+    heap_array<char> text;
+    if (!set_capacity(text, input.size() + 1)) return std::nullopt;
+    std::copy(input.begin(), input.end(), text.data.get());
+    text.size = input.size();
     memory_budget budget = unlimited_memory;
-    const std::optional<entry_list> entries = collect_entries(std::span<char>(text), budget);
-    if (!entries) return std::nullopt;
+    const std::optional<searched_log> log = search_log(std::move(text), budget);
+    if (!log) return std::nullopt;
+    check_fields(input, *log);
     const int fd = memfd_create("fuzz_match_report", 0);
     if (fd < 0) return std::nullopt;
+    const int saved = dup(STDOUT_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    const write_result written = write_report(output_stream::standard_output, *log);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
     std::optional<std::string> report;
-    if (write_report(fd, std::span<const log_entry>(entries->data.get(), entries->size)) &&
-        lseek(fd, 0, SEEK_SET) == 0) {
+    if (written == write_result::written && lseek(fd, 0, SEEK_SET) == 0) {
         report.emplace();
         char chunk[65536];
         ssize_t got = 0;

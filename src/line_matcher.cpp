@@ -4,36 +4,24 @@
 
 namespace {
 
-// Whitespace is exactly space, tab, line feed, vertical tab, form feed and
-// carriage return; every other byte, NUL and 128 to 255 included, is not.
-constexpr bool is_space(char c) noexcept
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-constexpr bool is_digit(char c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
-
 // Each scanner takes a position in [p, end) and returns the first position
 // past what it took; `nullptr` means the required text was not there.
 
 const char* skip_spaces(const char* p, const char* end) noexcept
 {
-    while (p != end && is_space(*p)) ++p;
+    while (p != end && is_line_space(*p)) ++p;
     return p;
 }
 
 const char* skip_non_spaces(const char* p, const char* end) noexcept
 {
-    while (p != end && !is_space(*p)) ++p;
+    while (p != end && !is_line_space(*p)) ++p;
     return p;
 }
 
 const char* skip_digits(const char* p, const char* end) noexcept
 {
-    while (p != end && is_digit(*p)) ++p;
+    while (p != end && is_line_digit(*p)) ++p;
     return p;
 }
 

@@ -1,6 +1,8 @@
-// Finding the fields of an access-log line.
+// The access-log line format, and finding the fields of a line in it.
 //
-// `match_line` gives, for any line of bytes, exactly the result of a leftmost
+// `line_pattern` is the one definition of the format, written as an ECMAScript
+// regular expression; the tests hold `match_line` against it. `match_line`
+// gives, for any line of bytes, exactly the result of a leftmost
 // backtracking search of `line_pattern`: fit or no fit, and the same seven
 // groups. It does so by hand rather than through a regex engine, in time
 // linear in the line's length and in constant stack, because every field after
@@ -17,6 +19,22 @@
 
 #include <optional>
 #include <string_view>
+
+inline constexpr std::string_view line_pattern =
+    R"pattern((\S+)\s+-\s+-\s+\[([^\]]+)\]\s+\"([^\"]+)\"\s+(\d+)\s+(\d+|-)\s+\"([^\"]*)\"\s+\"([^\"]*)\")pattern";
+
+// The format's whitespace is exactly space, tab, line feed, vertical tab,
+// form feed and carriage return; every other byte, NUL and 128 to 255
+// included, is not. Its digits are the ten ASCII ones.
+constexpr bool is_line_space(char c) noexcept
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+constexpr bool is_line_digit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
 
 // The seven groups of a fit, as views into the searched line.
 struct line_match {

@@ -1,93 +1,82 @@
 #include "log_entry.h"
 
-#include <cstring>
-#include <memory>
-
-#include "lines.h"
-#include "user_agent_memo.h"
+#include "line_matcher.h"
 
 namespace {
 
-// Room for the first records; beyond it the list grows by half, so room not
-// yet used stays under a third of the whole.
-constexpr std::size_t first_entry_capacity = 1024;
+// Each scan takes a position in `kept` and returns the first one past what it took.
 
-bool add_entry(entry_list& entries, const log_entry& entry, memory_budget& budget) noexcept
+std::size_t past_spaces(std::string_view kept, std::size_t at) noexcept
 {
-    if (entries.size == entries.capacity &&
-        !grow_within_budget(entries, entries.capacity + entries.capacity / 2 + first_entry_capacity,
-                      budget)) {
-        return false;
-    }
-    entries.data.get()[entries.size++] = entry;
-    return true;
+    while (at < kept.size() && is_line_space(kept[at])) ++at;
+    return at;
+}
+
+std::size_t past_non_spaces(std::string_view kept, std::size_t at) noexcept
+{
+    while (at < kept.size() && !is_line_space(kept[at])) ++at;
+    return at;
+}
+
+std::size_t past_digits(std::string_view kept, std::size_t at) noexcept
+{
+    while (at < kept.size() && is_line_digit(kept[at])) ++at;
+    return at;
+}
+
+// The first `c` at or after `at`, or the end.
+std::size_t next_byte(std::string_view kept, std::size_t at, char c) noexcept
+{
+    const std::size_t found = kept.find(c, at);
+    return found == std::string_view::npos ? kept.size() : found;
+}
+
+// The position past the first `c` at or after `at`, or the end.
+std::size_t past_byte(std::string_view kept, std::size_t at, char c) noexcept
+{
+    const std::size_t found = next_byte(kept, at, c);
+    return found == kept.size() ? found : found + 1;
+}
+
+// [begin, end) of `kept`, for positions that the scans gave (begin <= end <= size).
+std::string_view from_to(std::string_view kept, std::size_t begin, std::size_t end) noexcept
+{
+    return {kept.data() + begin, end - begin};
 }
 
 } // namespace
 
-log_entry::log_entry(const line_match& kept, user_agent_labels labels) noexcept
-    : ip(kept.ip),
-      timestamp(kept.timestamp),
-      request(kept.request),
-      status(kept.status),
-      bytes(kept.bytes),
-      referrer(kept.referrer),
-      os(labels.os),
-      browser(labels.browser)
+std::string_view ip_of(std::string_view kept, const log_entry& entry) noexcept
 {
+    return from_to(kept, entry.at, past_non_spaces(kept, entry.at));
 }
 
-std::optional<std::string_view> keep_text(text_store& store, std::string_view text) noexcept
+std::string_view status_of(std::string_view kept, const log_entry& entry) noexcept
 {
-    if (store.next > text.data()) return std::nullopt;
-    std::memmove(store.next, text.data(), text.size());
-    std::string_view copy(store.next, text.size());
-    store.next += text.size();
-    return copy;
+    return from_to(kept, entry.status_at, past_digits(kept, entry.status_at));
 }
 
-std::optional<line_match> keep_fields(text_store& store, const line_match& match) noexcept
+// The kept text reads: address, whitespace, "-", whitespace, "-",
+// whitespace, "[", time, "]", whitespace, '"', request, '"', whitespace,
+// status, whitespace, size, whitespace, '"', referrer; the time holds no
+// "]", the request no '"'.
+entry_fields fields_of(std::string_view kept, const log_entry& entry) noexcept
 {
-    // The six fields come in this order in the line, so one copy from the
-    // first byte of the address to the last of the referrer keeps them all,
-    // with the separators between them.
-    const char* first = match.ip.data();
-    const char* end = match.referrer.data() + match.referrer.size();
-    std::optional<std::string_view> copy =
-        keep_text(store, std::string_view(first, static_cast<std::size_t>(end - first)));
-    if (!copy) return std::nullopt;
-    const auto moved = [&](std::string_view field) {
-        return std::string_view(copy->data() + (field.data() - first), field.size());
-    };
-    line_match kept = match;
-    kept.ip = moved(match.ip);
-    kept.timestamp = moved(match.timestamp);
-    kept.request = moved(match.request);
-    kept.status = moved(match.status);
-    kept.bytes = moved(match.bytes);
-    kept.referrer = moved(match.referrer);
-    return kept;
-}
-
-std::optional<entry_list> collect_entries(std::span<char> text, memory_budget& budget)
-{
-    // Zero bytes are an empty memo.
-    if (!take_memory(budget, sizeof(user_agent_memo))) return std::nullopt;
-    std::unique_ptr<user_agent_memo, free_memory> memo(
-        static_cast<user_agent_memo*>(std::calloc(1, sizeof(user_agent_memo))));
-    if (memo == nullptr) return std::nullopt;
-
-    entry_list entries;
-    text_store store{text.data()};
-    bool complete = true;
-    for_each_line(std::string_view(text.data(), text.size()), [&](std::string_view line) {
-        if (!complete) return;
-        std::optional<line_match> match = match_line(line);
-        if (!match) return;
-        const user_agent_labels labels = classify_remembered(*memo, match->user_agent);
-        std::optional<line_match> kept = keep_fields(store, *match);
-        complete = kept && add_entry(entries, log_entry(*kept, labels), budget);
-    });
-    if (!complete) return std::nullopt;
-    return entries;
+    entry_fields fields{};
+    fields.ip = ip_of(kept, entry);
+    const std::size_t time = past_byte(kept, entry.at + fields.ip.size(), '[');
+    const std::size_t time_end = next_byte(kept, time, ']');
+    fields.timestamp = from_to(kept, time, time_end);
+    const std::size_t request = past_byte(kept, time_end, '"');
+    fields.request = from_to(kept, request, next_byte(kept, request, '"'));
+    fields.status = status_of(kept, entry);
+    const std::size_t bytes = past_spaces(kept, entry.status_at + fields.status.size());
+    const std::size_t bytes_end =
+        bytes < kept.size() && kept[bytes] == '-' ? bytes + 1 : past_digits(kept, bytes);
+    fields.bytes = from_to(kept, bytes, bytes_end);
+    const std::size_t referrer = past_byte(kept, bytes_end, '"');
+    fields.referrer = from_to(kept, referrer, kept.size());
+    fields.os = os_label(entry.labels.os);
+    fields.browser = browser_label(entry.labels.browser);
+    return fields;
 }

@@ -1,33 +1,32 @@
-// The access-log line format and the record made from each line that fits it.
+// The record of one line that fits the format.
 //
-// `line_pattern` is the one definition of the format, written as an ECMAScript
-// regular expression; `match_line` is the tool's own search for it, and the
-// tests hold the two against each other.
-//
-// A `log_entry` keeps copies of six fields and the two labels chosen from the
-// user agent, which are the rule lists' constants. The copies do not live in
-// memory of their own: they are moved to the front of the buffer being
-// searched, into the part that the search has already passed. A field is
-// never longer than its line and the fields of a line come in order, so each
-// copy lands at or before the field it copies and no byte not yet searched is
-// ever overwritten; `keep_text` checks exactly that for every copy. The buffer
-// thus holds the texts of all records when the search ends, no longer the log,
-// and the records live as long as the buffer.
+// A record holds no text. The six fields it keeps of its line lie in one
+// piece of the searched log's buffer, its kept text: the line from the first
+// byte of the address to the last of the referrer, separators included (see
+// searcher.h). That piece has only one reading by the format, so a record
+// needs no more than where it starts and where its status starts: every
+// field is found again from those two offsets by a short forward scan, and
+// the two that the report shows, the address and the status, end at the
+// first whitespace after the one and the first byte that is not a digit
+// after the other. The two labels are kept as indices into their rule lists.
+// Offsets are `std::size_t`, so that any field of any file that fits in
+// memory can be reached: a record is 24 bytes on a 64-bit system and 12 on a
+// 32-bit one.
 #pragma once
 
-#include <optional>
-#include <span>
+#include <cstddef>
 #include <string_view>
 
-#include "heap_array.h"
-#include "line_matcher.h"
-#include "memory_budget.h"
 #include "user_agent_rules.h"
 
-inline constexpr std::string_view line_pattern =
-    R"pattern((\S+)\s+-\s+-\s+\[([^\]]+)\]\s+\"([^\"]+)\"\s+(\d+)\s+(\d+|-)\s+\"([^\"]*)\"\s+\"([^\"]*)\")pattern";
-
 struct log_entry {
+    std::size_t at;        // the address's first byte in the kept texts
+    std::size_t status_at; // the status's first byte in the kept texts
+    label_indices labels;
+};
+
+// Every field of a record, as views into the kept texts.
+struct entry_fields {
     std::string_view ip;
     std::string_view timestamp;
     std::string_view request;
@@ -36,31 +35,14 @@ struct log_entry {
     std::string_view referrer;
     std::string_view os;
     std::string_view browser;
-
-    // The record of a fit whose fields have been kept (see `keep_fields`),
-    // with the labels of its user agent.
-    log_entry(const line_match& kept, user_agent_labels labels) noexcept;
 };
 
-using entry_list = heap_array<log_entry>;
+// The address of `entry`, whose kept text lies in `kept`.
+std::string_view ip_of(std::string_view kept, const log_entry& entry) noexcept;
 
-// Where kept texts go: the front of the searched buffer, up to `next`.
-struct text_store {
-    char* next;
-};
+// The status of `entry`, whose kept text lies in `kept`.
+std::string_view status_of(std::string_view kept, const log_entry& entry) noexcept;
 
-// Copies `text` to `store.next` and returns the copy, or nothing when the copy
-// would reach past `text`'s own first byte: it could then overwrite bytes that
-// are still to be read.
-std::optional<std::string_view> keep_text(text_store& store, std::string_view text) noexcept;
-
-// The fit with its six kept fields copied to `store` in one piece, from the
-// address to the referrer with the separators between them, and its user
-// agent as it was; nothing when `keep_text` refuses the copy.
-std::optional<line_match> keep_fields(text_store& store, const line_match& match) noexcept;
-
-// The records of every line of `text` that fits the format, in line order,
-// their memory taken from `budget`. Their texts are kept in `text` itself (see
-// above), so it must outlive them and no longer holds the log afterwards.
-// Nothing when the budget or the system's memory runs out.
-std::optional<entry_list> collect_entries(std::span<char> text, memory_budget& budget);
+// All fields of `entry`, whose kept text ends where `kept` ends (the next
+// record's start, or the end of all kept texts).
+entry_fields fields_of(std::string_view kept, const log_entry& entry) noexcept;

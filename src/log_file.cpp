@@ -1,14 +1,12 @@
 #include "log_file.h"
 
-#include "huge_pages.h"
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
+#include <cstring>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "huge_pages.h"
+#include "input_file.h"
 
 namespace {
 
@@ -17,73 +15,76 @@ constexpr std::size_t first_stream_capacity = std::size_t{1} << 16;
 // file that has grown since it was measured, or a large stream.
 constexpr std::size_t growth_step = std::size_t{1} << 20;
 
-// The length of a regular file as it stands, or nothing for any other kind.
-std::optional<std::uint64_t> regular_file_length(int fd)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return std::nullopt;
-    return static_cast<std::uint64_t>(info.st_size);
-}
+#if defined(__linux__) && defined(__GLIBC__) && !defined(LOGREPORT_PLAIN_POSIX)
+// glibc serves a large block from a mapping of its own and grows it with
+// mremap, which moves pages and copies no byte.
+constexpr bool realloc_moves_pages = true;
+#else
+constexpr bool realloc_moves_pages = false;
+#endif
 
-// The capacity for a file of `length` bytes and the byte that shows its end,
-// or nothing when no buffer of this system can hold them.
-std::optional<std::size_t> capacity_for(std::uint64_t length)
+// The next capacity of a buffer of `capacity` bytes that must hold `needed`
+// bytes now, of a file whose length is `length` where it is known.
+std::optional<std::size_t> grown_capacity(std::size_t capacity, std::size_t needed,
+                                          std::optional<std::uint64_t> length)
 {
-    if (length >= std::numeric_limits<std::size_t>::max()) return std::nullopt;
-    return static_cast<std::size_t>(length) + 1;
-}
-
-// The next capacity of a full buffer of `capacity` bytes read from `fd`.
-std::optional<std::size_t> grown_capacity(int fd, std::size_t capacity)
-{
-    std::optional<std::uint64_t> length = regular_file_length(fd);
-    const std::size_t step = std::min(capacity, growth_step);
+    std::size_t step = std::min(capacity, growth_step);
+    if (!realloc_moves_pages) step = std::max(step, capacity / 2);
     if (capacity > std::numeric_limits<std::size_t>::max() - step) return std::nullopt;
-    if (!length) return capacity + step;
-    std::optional<std::size_t> whole = capacity_for(*length);
-    if (!whole) return std::nullopt;
-    return std::max(capacity + step, *whole);
+    std::size_t grown = std::max(capacity + step, needed);
+    if (length) {
+        if (*length > std::numeric_limits<std::size_t>::max()) return std::nullopt;
+        grown = std::max(grown, static_cast<std::size_t>(*length));
+    }
+    return grown;
 }
 
-// Reads from `fd` until the end, appending to `file`. False on a read error or
-// when the budget or the system's memory runs out.
-bool read_to_end(int fd, file_bytes& file, memory_budget& budget)
+// Reads from `file` until the end, appending to `bytes` through `piece`.
+// False on a read error or when the budget or the system's memory runs out.
+bool read_to_end(input_file file, file_bytes& bytes, heap_array<char>& piece, memory_budget& budget)
 {
     for (;;) {
-        if (file.size == file.capacity) {
-            std::optional<std::size_t> capacity = grown_capacity(fd, file.capacity);
-            if (!capacity || !grow_within_budget(file, *capacity, budget)) return false;
+        const std::optional<std::size_t> got = read_input(file, piece.data.get(), piece.capacity);
+        if (!got) return false;
+        if (*got == 0) return true;
+        if (*got > bytes.capacity - bytes.size) {
+            if (bytes.size > std::numeric_limits<std::size_t>::max() - *got) return false;
+            const std::optional<std::size_t> capacity =
+                grown_capacity(bytes.capacity, bytes.size + *got, regular_file_length(file));
+            if (!capacity || !grow_within_budget(bytes, *capacity, budget)) return false;
         }
-        ssize_t got = ::read(fd, file.data.get() + file.size, file.capacity - file.size);
-        if (got == 0) return true;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        file.size += static_cast<std::size_t>(got);
+        std::memcpy(bytes.data.get() + bytes.size, piece.data.get(), *got);
+        bytes.size += *got;
     }
+}
+
+// The first capacity for a file of `length` bytes, where it is known and not
+// 0 (files of /proc tell 0 and have content); nothing when no buffer of this
+// system can hold it.
+std::optional<std::size_t> first_capacity(std::optional<std::uint64_t> length)
+{
+    if (!length || *length == 0) return first_stream_capacity;
+    if (*length > std::numeric_limits<std::size_t>::max()) return std::nullopt;
+    return static_cast<std::size_t>(*length);
 }
 
 } // namespace
 
 std::optional<file_bytes> load_file(const char* path, memory_budget& budget)
 {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
+    const std::optional<input_file> file = open_input(path);
+    if (!file) return std::nullopt;
 
-    // One byte beyond the known length, so that the end shows without growing.
-    std::optional<std::uint64_t> length = regular_file_length(fd);
-    std::optional<std::size_t> capacity = length && *length > 0
-                                              ? capacity_for(*length)
-                                              : std::optional<std::size_t>(first_stream_capacity);
-
-    file_bytes file;
-    bool complete = capacity && grow_within_budget(file, *capacity, budget);
+    const std::optional<std::size_t> capacity = first_capacity(regular_file_length(*file));
+    file_bytes bytes;
+    heap_array<char> piece;
+    bool complete = capacity && grow_within_budget(bytes, *capacity, budget) &&
+                    set_capacity(piece, read_piece_bytes);
     if (complete) {
-        advise_huge_pages(file.data.get(), file.capacity);
-        complete = read_to_end(fd, file, budget);
+        advise_huge_pages(bytes.data.get(), bytes.capacity);
+        complete = read_to_end(*file, bytes, piece, budget);
     }
-    ::close(fd);
+    close_input(*file);
     if (!complete) return std::nullopt;
-    return file;
+    return bytes;
 }

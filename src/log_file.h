@@ -1,21 +1,26 @@
 // Loading a whole file into memory.
 //
-// The file is read to its end with plain `read` calls into one buffer that is
-// never zeroed first, and every byte of it is taken from the run's memory
-// budget. A regular file's buffer is sized from its length, with one byte
-// more so that the end shows without growing: a file longer than the budget
-// fails before a byte is read. Should the file have grown meanwhile (a live
-// log), the buffer grows to its new length, or by a fixed step of 1 MiB. A
-// stream of unknown length (a pipe, a FIFO, a character device) doubles its
-// buffer up to that step and then grows by the step, so it never holds more
-// than a step beyond its bytes, as a file of the same bytes would; `realloc`
-// moves the pages of a large buffer instead of copying them, so the many
-// small steps cost no more than a few large ones. A stream that never ends is
-// read until the budget is spent. Failure to open,
-// to read to the end or to find the memory is one outcome, an empty result:
-// the caller reports them all alike.
+// The file is read to its end in pieces, each into one small staging buffer
+// and copied from there into the file's buffer. The kernel's copy of a read
+// is slow into memory that has never been touched, and fast into a buffer
+// that stays in the processor's cache; the copy in user space that follows
+// costs far less than the difference. Every byte of the file's buffer is
+// taken from the run's memory budget, and the buffer is never zeroed first.
+// A regular file's buffer is sized from its length, so a file longer than
+// the budget fails before a byte is read. Should the file have grown
+// meanwhile (a live log), the buffer grows to its new length, or by a step.
+// A stream of unknown length (a pipe, a FIFO, a character device) starts
+// small and doubles its buffer up to the step. Beyond it, where `realloc`
+// moves the pages of a large buffer instead of copying them (glibc on
+// Linux), the buffer grows by the fixed step of 1 MiB, so it never holds
+// more than a step beyond its bytes; elsewhere it grows by half, so that the
+// copies stay linear in the stream's length. A stream that never ends is
+// read until the budget is spent. Failure to open, to read to the end or to
+// find the memory is one outcome, an empty result: the caller reports them
+// all alike.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 #include "heap_array.h"
@@ -24,6 +29,9 @@
 // The file's bytes: `size` of them are the content. The buffer is writable,
 // so that the records' texts can be kept in the part already searched.
 using file_bytes = heap_array<char>;
+
+// The size of the pieces a file is read in.
+inline constexpr std::size_t read_piece_bytes = std::size_t{128} << 10;
 
 // The whole content of the file at `path`, its buffer taken from `budget`,
 // or nothing when it cannot be read within it.

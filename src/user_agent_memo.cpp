@@ -47,17 +47,17 @@ std::size_t memo_slot_of(std::string_view agent) noexcept
     return static_cast<std::size_t>(hash >> (64 - slot_bits));
 }
 
-user_agent_labels classify_remembered(user_agent_memo& memo, std::string_view user_agent) noexcept
+label_indices classify_remembered(user_agent_memo& memo, std::string_view user_agent) noexcept
 {
-    if (user_agent.empty() || user_agent.size() > memo_agent_bytes) return classify(user_agent);
+    if (user_agent.empty() || user_agent.size() > memo_agent_bytes)
+        return classify_indices(user_agent);
     memo_slot& slot = memo.slots[memo_slot_of(user_agent)];
-    if (slot.filled && slot.length == user_agent.size() &&
+    if (slot.length == user_agent.size() &&
         std::memcmp(slot.agent.data(), user_agent.data(), user_agent.size()) == 0) {
         return slot.labels;
     }
-    slot.filled = true;
-    slot.length = user_agent.size();
-    slot.labels = classify(user_agent);
+    slot.length = static_cast<std::uint16_t>(user_agent.size());
+    slot.labels = classify_indices(user_agent);
     std::memcpy(slot.agent.data(), user_agent.data(), user_agent.size());
     return slot.labels;
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "user_agent_rules.h"
@@ -20,11 +21,11 @@ inline constexpr std::size_t memo_agent_bytes = 256;
 inline constexpr std::size_t memo_slots = 2048;
 
 struct memo_slot {
-    bool filled;
-    std::size_t length;
-    user_agent_labels labels;
+    std::uint16_t length; // 0 for a slot not yet taken: empty agents are not remembered
+    label_indices labels;
     std::array<char, memo_agent_bytes> agent;
 };
+static_assert(memo_agent_bytes <= UINT16_MAX, "a slot's length holds the longest agent it takes");
 
 // Zero bytes are an empty memo, so `calloc` makes one.
 struct user_agent_memo {
@@ -34,5 +35,5 @@ struct user_agent_memo {
 // The slot that `user_agent` takes, from a hash of all its bytes.
 std::size_t memo_slot_of(std::string_view user_agent) noexcept;
 
-// The labels of `user_agent`, exactly as `classify` gives them.
-user_agent_labels classify_remembered(user_agent_memo& memo, std::string_view user_agent) noexcept;
+// The labels of `user_agent`, exactly as `classify_indices` gives them.
+label_indices classify_remembered(user_agent_memo& memo, std::string_view user_agent) noexcept;

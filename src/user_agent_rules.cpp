@@ -70,23 +70,27 @@ marker_set markers_in(std::string_view user_agent) noexcept
     return found;
 }
 
-// The label of the first rule in list order whose marker is in `found`,
-// bit 0 of `found` standing for the list's first rule.
-template <std::size_t N>
-std::string_view first_hit(const std::array<user_agent_rule, N>& rules, std::string_view fallback,
-                           unsigned found) noexcept
+// The index of the first rule of a list of `rule_count` whose marker is in
+// `found`, bit 0 standing for the list's first rule; `rule_count` when none is.
+std::uint8_t first_hit(std::size_t rule_count, unsigned found) noexcept
 {
-    found &= (1u << N) - 1;
-    return found != 0 ? rules[static_cast<std::size_t>(std::countr_zero(found))].label : fallback;
+    found &= (1u << rule_count) - 1;
+    return static_cast<std::uint8_t>(found != 0 ? static_cast<std::size_t>(std::countr_zero(found))
+                                                : rule_count);
 }
 
 } // namespace
 
-user_agent_labels classify(std::string_view user_agent)
+label_indices classify_indices(std::string_view user_agent) noexcept
 {
     const unsigned found = markers_in(user_agent);
-    return {first_hit(os_rules, os_fallback, found),
-            first_hit(browser_rules, browser_fallback, found >> os_count)};
+    return {first_hit(os_count, found), first_hit(browser_rules.size(), found >> os_count)};
+}
+
+user_agent_labels classify(std::string_view user_agent)
+{
+    const label_indices rules = classify_indices(user_agent);
+    return {os_label(rules.os), browser_label(rules.browser)};
 }
 
 std::string_view classify_os(std::string_view user_agent)

@@ -6,10 +6,12 @@
 // lists are data, kept here in one place, so that the documentation and the
 // tests can be held against them. Both lists are applied in a single pass
 // over the user agent that looks for the markers of both at once; what it
-// finds decides the labels exactly as the rules read.
+// finds decides the labels exactly as the rules read. A record keeps which
+// rule gave each label, as a one-byte index into its list, not the label.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 struct user_agent_rule {
@@ -38,10 +40,29 @@ inline constexpr std::array<user_agent_rule, 6> browser_rules{{
 }};
 inline constexpr std::string_view browser_fallback = "Unknown Browser/Bot";
 
+// The rules that gave the two labels: an index into each list, the list's
+// size standing for its fallback.
+struct label_indices {
+    std::uint8_t os;
+    std::uint8_t browser;
+};
+
+constexpr std::string_view os_label(std::uint8_t index) noexcept
+{
+    return index < os_rules.size() ? os_rules[index].label : os_fallback;
+}
+
+constexpr std::string_view browser_label(std::uint8_t index) noexcept
+{
+    return index < browser_rules.size() ? browser_rules[index].label : browser_fallback;
+}
+
 struct user_agent_labels {
     std::string_view os;
     std::string_view browser;
 };
+
+label_indices classify_indices(std::string_view user_agent) noexcept;
 
 // The labels are the lists' own, which live as long as the program.
 user_agent_labels classify(std::string_view user_agent);

@@ -1,5 +1,6 @@
 // The whole program as a process: exact standard output, standard error and
 // exit status, on small fixtures written to a fresh temporary folder.
+#include "fifo_writer.h"
 #include "regex_reference.h"
 
 #include <gtest/gtest.h>
@@ -277,14 +278,7 @@ TEST_F(Cli, FifoOfUnknownSizeIsReadToItsEnd)
         log += one_line + "\n";
         expected += "Entry #" + std::to_string(i) + one_block.substr(one_block.find(':'));
     }
-    std::thread writer([&fifo, &log] {
-        int fd = ::open(fifo.c_str(), O_WRONLY);
-        for (std::size_t at = 0; at < log.size(); at += 1000) {
-            std::size_t n = std::min<std::size_t>(1000, log.size() - at);
-            if (::write(fd, log.data() + at, n) != static_cast<ssize_t>(n)) break;
-        }
-        ::close(fd);
-    });
+    std::thread writer = fifo_writer(fifo, log, {1000});
     outcome r = run({fifo.string()});
     writer.join();
     EXPECT_EQ(r.status, 0);
@@ -467,16 +461,7 @@ TEST_F(CliAddressLimit, RuleOfThumbHoldsForFilesAndStreams)
     for (const bool stream : {false, true}) {
         SCOPED_TRACE(stream ? "read as a stream" : "named by its path");
         std::thread writer;
-        if (stream) {
-            writer = std::thread([&fifo, &log] {
-                const int fd = ::open(fifo.c_str(), O_WRONLY);
-                for (std::size_t at = 0; at < log.size(); at += 65536) {
-                    const std::size_t n = std::min<std::size_t>(65536, log.size() - at);
-                    if (::write(fd, log.data() + at, n) != static_cast<ssize_t>(n)) break;
-                }
-                ::close(fd);
-            });
-        }
+        if (stream) writer = fifo_writer(fifo, log, {65536});
         run_options options;
         options.address_limit = log.size() + 192 * fits + 10 * MiB;
         const outcome r = run({stream ? "mixed.fifo" : "mixed.log"}, options);

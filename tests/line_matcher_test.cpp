@@ -7,7 +7,7 @@
 // enough for the reference engine; the long hostile lines at the end have
 // answers known by construction.
 #include "line_matcher.h"
-#include "log_entry.h"
+#include "line_matcher.h"
 #include "regex_reference.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,11 @@
-// load_file within a memory budget: a file's buffer is its length and one
-// byte, a stream's stays within a step of its bytes, and neither passes the
-// budget, however long the input is or whether it ends at all.
+// load_file: the bytes of a file or a stream exactly, whatever their size
+// against the pieces they are read in and however a pipe delivers them; and
+// within a memory budget: a file's buffer is its length, a stream's stays
+// within a step of its bytes, and neither passes the budget, however long the
+// input is or whether it ends at all.
 #include "log_file.h"
+
+#include "fifo_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -39,7 +44,41 @@ std::string_view content(const file_bytes& file)
     return {file.data.get(), file.size};
 }
 
-TEST_F(LogFile, RegularFileNeedsItsLengthAndOneByte)
+// `size` bytes of lines, each numbered, so that a byte out of place shows.
+std::string numbered_lines(std::size_t size)
+{
+    std::string text;
+    while (text.size() < size) text += "line " + std::to_string(text.size()) + " of the log\r\n";
+    text.resize(size);
+    return text;
+}
+
+// Sizes around the piece the file is read in, by path and through a pipe fed
+// in odd pieces: every byte arrives once and in order.
+TEST_F(LogFile, EveryByteArrivesWhateverTheSizeAgainstThePieces)
+{
+    constexpr std::size_t piece = read_piece_bytes;
+    const std::size_t sizes[] = {0, 1, piece - 1, piece, piece + 1, 2 * piece + 3, 5 * piece + 7};
+    const fs::path fifo = dir / "log.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::size_t size : sizes) {
+        const std::string text = numbered_lines(size);
+        const fs::path path = dir / "sized.log";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        for (const bool stream : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes " + (stream ? "through a pipe" : "by path"));
+            std::thread writer;
+            if (stream) writer = fifo_writer(fifo, text, {1, 4093, 7, piece + 1, 65536});
+            memory_budget budget = unlimited_memory;
+            const std::optional<file_bytes> file = load_file((stream ? fifo : path).c_str(), budget);
+            if (writer.joinable()) writer.join();
+            ASSERT_TRUE(file.has_value());
+            EXPECT_TRUE(content(*file) == text) << "the bytes differ";
+        }
+    }
+}
+
+TEST_F(LogFile, RegularFileNeedsItsLength)
 {
     const std::string text(100000, 'x');
     const fs::path path = dir / "a.log";
@@ -49,7 +88,7 @@ TEST_F(LogFile, RegularFileNeedsItsLengthAndOneByte)
         std::size_t budget;
         bool loads;
     };
-    for (const budget_case c : {budget_case{text.size(), false}, budget_case{text.size() + 1, true}}) {
+    for (const budget_case c : {budget_case{text.size() - 1, false}, budget_case{text.size(), true}}) {
         SCOPED_TRACE("budget " + std::to_string(c.budget));
         memory_budget budget{c.budget};
         const std::optional<file_bytes> file = load_file(path.c_str(), budget);
@@ -68,20 +107,18 @@ TEST_F(LogFile, StreamStaysWithinAStepOfItsBytes)
     while (text.size() < 5 * MiB + 12345) text += "a line of a stream, " + std::to_string(text.size()) + "\n";
     const fs::path fifo = dir / "log.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&fifo, &text] {
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        for (std::size_t at = 0; at < text.size(); at += 70000) {
-            const std::size_t n = std::min<std::size_t>(70000, text.size() - at);
-            if (::write(fd, text.data() + at, n) != static_cast<ssize_t>(n)) break;
-        }
-        ::close(fd);
-    });
+    std::thread writer = fifo_writer(fifo, text, {70000});
     memory_budget budget = unlimited_memory;
     const std::optional<file_bytes> file = load_file(fifo.c_str(), budget);
     writer.join();
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(content(*file), text);
+#if defined(__linux__) && defined(__GLIBC__) && !defined(LOGREPORT_PLAIN_POSIX)
     EXPECT_LE(file->capacity, text.size() + MiB) << "a stream holds no more than a step beyond its bytes";
+#else
+    // Where realloc copies, the buffer grows by half, so that the copies stay linear.
+    EXPECT_LE(file->capacity, text.size() + text.size() / 2 + MiB);
+#endif
     EXPECT_EQ(unlimited_memory.remaining - budget.remaining, file->capacity) << "every byte comes from the budget";
 }
 

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "log_entry.h"
+#include "line_matcher.h"
 
 reference_match regex_search_line(std::string_view line)
 {

@@ -24,8 +24,8 @@ struct twin_case {
 
 void expect_classify(user_agent_memo& memo, const std::string& agent)
 {
-    const user_agent_labels expected = classify(agent);
-    const user_agent_labels remembered = classify_remembered(memo, agent);
+    const label_indices expected = classify_indices(agent);
+    const label_indices remembered = classify_remembered(memo, agent);
     EXPECT_EQ(remembered.os, expected.os) << agent;
     EXPECT_EQ(remembered.browser, expected.browser) << agent;
 }

@@ -1,0 +1,7 @@
+// The command line as POSIX passes it: bytes, taken as they are.
+#include "command_line.h"
+
+const char* first_argument(int argc, char** argv) noexcept
+{
+    return argc >= 2 ? argv[1] : nullptr;
+}

@@ -1,0 +1,28 @@
+// Reading a file: the platform's part.
+//
+// Four calls are all that loading a log needs of the system: open a path for
+// reading, tell a regular file's length, read some bytes, close. Each
+// platform implements them in a file of its own (POSIX descriptors, Win32
+// handles); what is read and how the buffer grows is decided above them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+struct input_file {
+    std::intptr_t handle; // a descriptor or a handle, as the platform has it
+};
+
+// Opens `path`, given as the user typed it (UTF-8 on Windows), for reading.
+std::optional<input_file> open_input(const char* path) noexcept;
+
+// The length of a regular file as it stands now; nothing for a pipe, a
+// device or anything else whose length is not known in advance.
+std::optional<std::uint64_t> regular_file_length(input_file file) noexcept;
+
+// Reads up to `size` bytes into `into`: how many were read, 0 at the end,
+// nothing on a read error. An interrupted read is tried again.
+std::optional<std::size_t> read_input(input_file file, char* into, std::size_t size) noexcept;
+
+void close_input(input_file file) noexcept;

@@ -1,0 +1,46 @@
+// Reading a file with POSIX descriptors.
+#include "input_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int descriptor(input_file file) noexcept
+{
+    return static_cast<int>(file.handle);
+}
+
+} // namespace
+
+std::optional<input_file> open_input(const char* path) noexcept
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    return input_file{fd};
+}
+
+std::optional<std::uint64_t> regular_file_length(input_file file) noexcept
+{
+    struct stat info {};
+    if (::fstat(descriptor(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::optional<std::size_t> read_input(input_file file, char* into, std::size_t size) noexcept
+{
+    for (;;) {
+        const ssize_t got = ::read(descriptor(file), into, size);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) return std::nullopt;
+    }
+}
+
+void close_input(input_file file) noexcept
+{
+    ::close(descriptor(file));
+}

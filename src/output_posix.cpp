@@ -1,0 +1,14 @@
+// Writing with POSIX `write`. A reader that goes away raises SIGPIPE, which
+// ends the process as it ends other tools; a caller that ignores the signal
+// gets EPIPE, a failed write like any other.
+#include "output.h"
+
+#include <unistd.h>
+
+#include "posix_write.h"
+
+write_result write_all(output_stream stream, std::string_view bytes) noexcept
+{
+    const int fd = stream == output_stream::standard_output ? STDOUT_FILENO : STDERR_FILENO;
+    return write_fully(fd, bytes, ::write);
+}

@@ -1,0 +1,147 @@
+// The report's blocks and their writing: the layout byte for byte, values
+// passed through as they are, and the buffered writer against the plain
+// concatenation of the blocks, across its buffer's edges and on failure.
+#include "printer.h"
+
+#include "output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string block(std::size_t number, const block_values& values)
+{
+    std::string out;
+    put_entry_block(number, values, [&out](std::string_view piece) { out.append(piece); });
+    return out;
+}
+
+TEST(Printer, BlockLayoutIsExact)
+{
+    EXPECT_EQ(block(1, {"192.0.2.1", "Unknown OS", "curl (CLI Tool)", "404"}),
+              "Entry #1:\n"
+              "  IP:      192.0.2.1\n"
+              "  OS:      Unknown OS\n"
+              "  Browser: curl (CLI Tool)\n"
+              "  Status:  404\n"
+              "\n");
+    EXPECT_EQ(block(18446744073709551615u, {"", "", "", ""}).substr(0, 29), "Entry #18446744073709551615:\n");
+}
+
+TEST(Printer, ValuesPassThroughByteForByte)
+{
+    EXPECT_EQ(block(3, {"\xff\0\x80\"<b>"s, "Unknown OS", "Unknown Browser/Bot", "0099"}),
+              "Entry #3:\n  IP:      \xff\0\x80\"<b>\n  OS:      Unknown OS\n"
+              "  Browser: Unknown Browser/Bot\n  Status:  0099\n\n"s);
+}
+
+std::optional<searched_log> search(const std::string& text)
+{
+    heap_array<char> buffer;
+    EXPECT_TRUE(set_capacity(buffer, text.size() + 1));
+    std::memcpy(buffer.data.get(), text.data(), text.size());
+    buffer.size = text.size();
+    memory_budget budget = unlimited_memory;
+    return search_log(std::move(buffer), budget);
+}
+
+// The report of `log` as the blocks of its records, one after another.
+std::string blocks_of(const searched_log& log)
+{
+    std::string expected;
+    for (std::size_t i = 0; i < log.entries.size; ++i) {
+        const entry_fields f = fields_of(log, i);
+        expected += block(i + 1, {f.ip, f.os, f.browser, f.status});
+    }
+    return expected;
+}
+
+// Everything `write_report` writes to standard output, which is a pipe
+// meanwhile; `result` is what it returned.
+std::string captured(const searched_log& log, write_result& result)
+{
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    const int saved = ::dup(STDOUT_FILENO);
+    std::string got;
+    std::thread reader([&got, in = ends[0]] {
+        char chunk[65536];
+        ssize_t n;
+        while ((n = ::read(in, chunk, sizeof chunk)) > 0) got.append(chunk, static_cast<std::size_t>(n));
+    });
+    ::dup2(ends[1], STDOUT_FILENO);
+    ::close(ends[1]);
+    result = write_report(output_stream::standard_output, log);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    reader.join();
+    ::close(ends[0]);
+    return got;
+}
+
+TEST(Printer, LargeReportIsWrittenWholeAndInOrder)
+{
+    // Enough blocks to cross the write buffer several times.
+    std::string text;
+    for (int i = 0; i < 50000; ++i) {
+        text += "10.0.0." + std::to_string(i % 256) + " - - [t] \"r\" " + std::to_string(100 + i % 500) +
+                " 1 \"f\" \"Linux\"\n";
+    }
+    const std::optional<searched_log> log = search(text);
+    ASSERT_TRUE(log);
+    write_result result = write_result::failed;
+    EXPECT_EQ(captured(*log, result), blocks_of(*log));
+    EXPECT_EQ(result, write_result::written);
+}
+
+// The writer gathers pieces in a buffer of 1 MiB and writes larger ones
+// straight from the kept text: pieces that just fit, just do not, or are
+// much larger, between small ones, must all come out whole and in order.
+TEST(Printer, PiecesAroundTheBufferSizeComeOutInOrder)
+{
+    constexpr std::size_t buffer = std::size_t{1} << 20;
+    std::string text;
+    for (std::size_t length : {std::size_t{1}, buffer - 40, buffer - 1, buffer, buffer + 1, 3 * buffer, std::size_t{5}}) {
+        text += std::to_string(length) + std::string(length, 'i') + " - - [t] \"r\" 200 1 \"f\" \"Android\"\n";
+        text += "192.0.2.1 - - [t] \"r\" 404 1 \"f\" \"\"\n";
+    }
+    const std::optional<searched_log> log = search(text);
+    ASSERT_TRUE(log);
+    write_result result = write_result::failed;
+    EXPECT_TRUE(captured(*log, result) == blocks_of(*log)) << "the report differs";
+    EXPECT_EQ(result, write_result::written);
+}
+
+TEST(Printer, EmptyReportWritesNothing)
+{
+    const std::optional<searched_log> log = search("not a line of the log\n");
+    ASSERT_TRUE(log);
+    write_result result = write_result::failed;
+    EXPECT_EQ(captured(*log, result), "");
+    EXPECT_EQ(result, write_result::written);
+}
+
+TEST(Printer, FailedWriteIsReported)
+{
+    const std::optional<searched_log> log = search(R"(h - - [t] "r" 2 1 "f" "u")");
+    ASSERT_TRUE(log);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(full, STDOUT_FILENO);
+    ::close(full);
+    const write_result result = write_report(output_stream::standard_output, *log);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    EXPECT_EQ(result, write_result::failed);
+}
+
+} // namespace
