@@ -80,3 +80,10 @@ entry_fields fields_of(std::string_view kept, const log_entry& entry) noexcept
     fields.browser = browser_label(entry.labels.browser);
     return fields;
 }
+
+entry_fields fields_of(const searched_log& log, std::size_t index) noexcept
+{
+    const log_entry* entries = log.entries.data.get();
+    const std::size_t end = index + 1 < log.entries.size ? entries[index + 1].at : log.kept;
+    return fields_of(std::string_view(log.text.data.get(), end), entries[index]);
+}

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "heap_array.h"
 #include "user_agent_rules.h"
 
 struct log_entry {
@@ -24,6 +25,23 @@ struct log_entry {
     std::size_t status_at; // the status's first byte in the kept texts
     label_indices labels;
 };
+
+static_assert(sizeof(log_entry) == 3 * sizeof(std::size_t),
+              "a record is two offsets and two bytes");
+
+// The records of a log and the buffer that holds their texts, as one value,
+// so that no record can outlive its texts.
+struct searched_log {
+    heap_array<char> text;         // the kept texts at its front, then what is left of the log
+    std::size_t kept = 0;          // the bytes of kept text
+    heap_array<log_entry> entries; // in line order
+};
+
+// The kept texts of all records.
+inline std::string_view kept_texts(const searched_log& log) noexcept
+{
+    return {log.text.data.get(), log.kept};
+}
 
 // Every field of a record, as views into the kept texts.
 struct entry_fields {
@@ -46,3 +64,6 @@ std::string_view status_of(std::string_view kept, const log_entry& entry) noexce
 // All fields of `entry`, whose kept text ends where `kept` ends (the next
 // record's start, or the end of all kept texts).
 entry_fields fields_of(std::string_view kept, const log_entry& entry) noexcept;
+
+// Every field of the record at `index` (< `log.entries.size`).
+entry_fields fields_of(const searched_log& log, std::size_t index) noexcept;

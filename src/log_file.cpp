@@ -11,33 +11,6 @@
 namespace {
 
 constexpr std::size_t first_stream_capacity = std::size_t{1} << 16;
-// How much a full buffer grows by at least, once it holds that much: a regular
-// file that has grown since it was measured, or a large stream.
-constexpr std::size_t growth_step = std::size_t{1} << 20;
-
-#if defined(__linux__) && defined(__GLIBC__) && !defined(LOGREPORT_PLAIN_POSIX)
-// glibc serves a large block from a mapping of its own and grows it with
-// mremap, which moves pages and copies no byte.
-constexpr bool realloc_moves_pages = true;
-#else
-constexpr bool realloc_moves_pages = false;
-#endif
-
-// The next capacity of a buffer of `capacity` bytes that must hold `needed`
-// bytes now, of a file whose length is `length` where it is known.
-std::optional<std::size_t> grown_capacity(std::size_t capacity, std::size_t needed,
-                                          std::optional<std::uint64_t> length)
-{
-    std::size_t step = std::min(capacity, growth_step);
-    if (!realloc_moves_pages) step = std::max(step, capacity / 2);
-    if (capacity > std::numeric_limits<std::size_t>::max() - step) return std::nullopt;
-    std::size_t grown = std::max(capacity + step, needed);
-    if (length) {
-        if (*length > std::numeric_limits<std::size_t>::max()) return std::nullopt;
-        grown = std::max(grown, static_cast<std::size_t>(*length));
-    }
-    return grown;
-}
 
 // Reads from `file` until the end, appending to `bytes` through `piece`.
 // False on a read error or when the budget or the system's memory runs out.
@@ -49,8 +22,8 @@ bool read_to_end(input_file file, file_bytes& bytes, heap_array<char>& piece, me
         if (*got == 0) return true;
         if (*got > bytes.capacity - bytes.size) {
             if (bytes.size > std::numeric_limits<std::size_t>::max() - *got) return false;
-            const std::optional<std::size_t> capacity =
-                grown_capacity(bytes.capacity, bytes.size + *got, regular_file_length(file));
+            const std::optional<std::size_t> capacity = grown_capacity(
+                bytes.capacity, bytes.size + *got, regular_file_length(file), realloc_moves_pages);
             if (!capacity || !grow_within_budget(bytes, *capacity, budget)) return false;
         }
         std::memcpy(bytes.data.get() + bytes.size, piece.data.get(), *got);
@@ -69,6 +42,21 @@ std::optional<std::size_t> first_capacity(std::optional<std::uint64_t> length)
 }
 
 } // namespace
+
+std::optional<std::size_t> grown_capacity(std::size_t capacity, std::size_t needed,
+                                          std::optional<std::uint64_t> length,
+                                          bool moves_pages) noexcept
+{
+    std::size_t step = std::min(capacity, growth_step);
+    if (!moves_pages) step = std::max(step, capacity / 2);
+    if (capacity > std::numeric_limits<std::size_t>::max() - step) return std::nullopt;
+    std::size_t grown = std::max(capacity + step, needed);
+    if (length) {
+        if (*length > std::numeric_limits<std::size_t>::max()) return std::nullopt;
+        grown = std::max(grown, static_cast<std::size_t>(*length));
+    }
+    return grown;
+}
 
 std::optional<file_bytes> load_file(const char* path, memory_budget& budget)
 {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "heap_array.h"
@@ -32,6 +33,25 @@ using file_bytes = heap_array<char>;
 
 // The size of the pieces a file is read in.
 inline constexpr std::size_t read_piece_bytes = std::size_t{128} << 10;
+
+// How much a full buffer grows by at least, once it holds that much.
+inline constexpr std::size_t growth_step = std::size_t{1} << 20;
+
+#if defined(__linux__) && defined(__GLIBC__) && !defined(LOGREPORT_PLAIN_POSIX)
+// glibc serves a large block from a mapping of its own and grows it with
+// mremap, which moves pages and copies no byte.
+inline constexpr bool realloc_moves_pages = true;
+#else
+inline constexpr bool realloc_moves_pages = false;
+#endif
+
+// The next capacity of a buffer of `capacity` bytes that must hold `needed`
+// bytes now, of a file whose length is `length` where it is known, when
+// `realloc` moves pages (`moves_pages`) or copies bytes; nothing past what a
+// size can count.
+std::optional<std::size_t> grown_capacity(std::size_t capacity, std::size_t needed,
+                                          std::optional<std::uint64_t> length,
+                                          bool moves_pages) noexcept;
 
 // The whole content of the file at `path`, its buffer taken from `budget`,
 // or nothing when it cannot be read within it.

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "log_entry.h"
 #include "output.h"
-#include "searcher.h"
 
 // What the block of one record shows.
 struct block_values {

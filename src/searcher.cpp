@@ -66,10 +66,3 @@ std::optional<searched_log> search_log(heap_array<char> file, memory_budget& bud
     if (!complete) return std::nullopt;
     return log;
 }
-
-entry_fields fields_of(const searched_log& log, std::size_t index) noexcept
-{
-    const log_entry* entries = log.entries.data.get();
-    const std::size_t end = index + 1 < log.entries.size ? entries[index + 1].at : log.kept;
-    return fields_of(std::string_view(log.text.data.get(), end), entries[index]);
-}

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +122,40 @@ TEST_F(LogFile, StreamStaysWithinAStepOfItsBytes)
     EXPECT_LE(file->capacity, text.size() + text.size() / 2 + MiB);
 #endif
     EXPECT_EQ(unlimited_memory.remaining - budget.remaining, file->capacity) << "every byte comes from the budget";
+}
+
+// A stream of 1 GiB read in pieces: where realloc copies, every growth
+// copies the whole buffer, so the steps must grow with it for the copies to
+// stay linear; where it moves pages, the buffer keeps within a step of the
+// bytes instead.
+TEST(BufferGrowth, StreamGrowthIsLinearInCopiesOrTightInRoom)
+{
+    const std::size_t stream = std::size_t{1} << 30;
+    for (const bool moves_pages : {false, true}) {
+        SCOPED_TRACE(moves_pages ? "realloc moves pages" : "realloc copies");
+        std::size_t capacity = 65536;
+        std::size_t size = 0;
+        std::uint64_t copied = 0;
+        std::size_t most_room = 0;
+        while (size < stream) {
+            size = std::min(stream, size + read_piece_bytes);
+            if (size <= capacity) continue;
+            copied += capacity;
+            const std::optional<std::size_t> grown = grown_capacity(capacity, size, std::nullopt, moves_pages);
+            ASSERT_TRUE(grown);
+            ASSERT_GE(*grown, size);
+            capacity = *grown;
+            most_room = std::max(most_room, capacity - size);
+        }
+        if (moves_pages) {
+            EXPECT_LE(most_room, MiB) << "no more than a step beyond the bytes";
+        } else {
+            EXPECT_LE(copied, 3 * std::uint64_t{stream}) << "bytes copied by the growths";
+            EXPECT_LE(capacity, stream + stream / 2);
+        }
+    }
+    EXPECT_EQ(grown_capacity(10, 10, std::uint64_t{5000}, true), 5000u) << "a file that grew takes its new length";
+    EXPECT_FALSE(grown_capacity(std::numeric_limits<std::size_t>::max() - 1, 1, std::nullopt, true));
 }
 
 TEST_F(LogFile, EndlessStreamIsReadUntilTheBudgetIsSpent)

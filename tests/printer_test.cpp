@@ -2,6 +2,7 @@
 // passed through as they are, and the buffered writer against the plain
 // concatenation of the blocks, across its buffer's edges and on failure.
 #include "printer.h"
+#include "searcher.h"
 
 #include "output.h"
 
