@@ -39,7 +39,15 @@ option(LOGREPORT_HARDEN "Build optimised builds with _FORTIFY_SOURCE, stack prot
 if(LOGREPORT_HARDEN AND NOT LOGREPORT_SANITIZE AND NOT LOGREPORT_FUZZ)
   add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
   add_compile_options(-fstack-protector-strong)
-  add_link_options(-Wl,-z,relro,-z,now)
+  # A PE program has no relocation table to make read-only (mingw-w64's
+  # linker marks it for ASLR and DEP by default instead), and mingw-w64 keeps
+  # the stack checks and the checked functions of _FORTIFY_SOURCE in libssp,
+  # which the flag brings in when given to the link too.
+  if(WIN32)
+    add_link_options(-fstack-protector-strong)
+  else()
+    add_link_options(-Wl,-z,relro,-z,now)
+  endif()
 endif()
 
 if(LOGREPORT_FUZZ)

@@ -1,8 +1,12 @@
+// The advice by madvise where the system has MADV_HUGEPAGE (Linux); where it
+// has no <sys/mman.h> at all (Windows), the function is left empty.
 #include "huge_pages.h"
 
 #include <cstdint>
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 void advise_huge_pages([[maybe_unused]] void* buffer, [[maybe_unused]] std::size_t size) noexcept
 {

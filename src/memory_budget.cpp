@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #if defined(__linux__)
 #include <array>
@@ -22,6 +24,7 @@ constexpr std::uint64_t fixed_margin = std::uint64_t{16} << 20;
 // largest count of pages in bytes, 2^63 less a page.
 constexpr std::uint64_t no_limit_from = std::uint64_t{1} << 62;
 
+#if !defined(_WIN32)
 std::optional<std::uint64_t> physical_memory() noexcept
 {
 #if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
@@ -33,6 +36,7 @@ std::optional<std::uint64_t> physical_memory() noexcept
 #endif
     return std::nullopt;
 }
+#endif
 
 #if defined(__linux__)
 
@@ -239,6 +243,8 @@ std::size_t budget_for(const memory_facts& facts) noexcept
         std::min<std::uint64_t>(budget, std::numeric_limits<std::size_t>::max()));
 }
 
+// Windows reads its facts in memory_facts_windows.cpp.
+#if !defined(_WIN32)
 memory_facts read_memory_facts([[maybe_unused]] const char* root) noexcept
 {
     memory_facts facts;
@@ -254,6 +260,7 @@ memory_facts read_memory_facts([[maybe_unused]] const char* root) noexcept
     facts.physical = physical_memory();
     return facts;
 }
+#endif
 
 memory_budget startup_budget() noexcept
 {

@@ -1,0 +1,72 @@
+// Reading a file with Win32 handles.
+//
+// The path, UTF-8 as the command line gave it, is opened by its UTF-16 name
+// (CreateFileW), so that any name Windows can hold is found. The file is
+// shared for reading, writing and deletion alike: a log the web server is
+// still writing, or rotating away, is read as it stands, and the server is
+// never refused its own file. A directory cannot be opened this way (that
+// needs FILE_FLAG_BACKUP_SEMANTICS), so it fails to open, as it fails to
+// read on POSIX systems. Only a disk file has a length; a pipe, a named pipe
+// (\\.\pipe\NAME) or the console (CONIN$) is read as a stream. The end of a
+// pipe is its writer closing it, which ReadFile reports as a broken pipe;
+// a message of a message-mode pipe longer than the piece comes in pieces.
+#include "input_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "utf16_windows.h"
+
+namespace {
+
+HANDLE handle_of(input_file file) noexcept
+{
+    return reinterpret_cast<HANDLE>(file.handle); // NOLINT(performance-no-int-to-ptr)
+}
+
+// The most one ReadFile is asked for: its count is a DWORD.
+constexpr std::size_t largest_read = std::size_t{1} << 30;
+
+} // namespace
+
+std::optional<input_file> open_input(const char* path) noexcept
+{
+    const heap_array<wchar_t> name = utf16_of(path);
+    if (!name.data) return std::nullopt;
+    const HANDLE file = CreateFileW(name.data.get(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    return input_file{reinterpret_cast<std::intptr_t>(file)};
+}
+
+std::optional<std::uint64_t> regular_file_length(input_file file) noexcept
+{
+    LARGE_INTEGER length{};
+    if (GetFileType(handle_of(file)) != FILE_TYPE_DISK ||
+        GetFileSizeEx(handle_of(file), &length) == FALSE || length.QuadPart < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(length.QuadPart);
+}
+
+std::optional<std::size_t> read_input(input_file file, char* into, std::size_t size) noexcept
+{
+    DWORD got = 0;
+    const auto wanted = static_cast<DWORD>(std::min(size, largest_read));
+    if (ReadFile(handle_of(file), into, wanted, &got, nullptr) != FALSE) return got;
+    switch (GetLastError()) {
+    case ERROR_BROKEN_PIPE:
+        return 0;
+    case ERROR_MORE_DATA:
+        return got;
+    default:
+        return std::nullopt;
+    }
+}
+
+void close_input(input_file file) noexcept
+{
+    CloseHandle(handle_of(file));
+}
