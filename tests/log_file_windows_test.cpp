@@ -1,0 +1,183 @@
+// load_file on Windows: a file found by a name in any script, read whole
+// while the server that writes it keeps it open and even renames it; a
+// named pipe, the way to hand the tool a stream there, read to its end in
+// either of its modes whatever its pieces against the tool's; a directory or
+// a missing name, nothing.
+#include "log_file.h"
+
+#include "input_file.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t piece = read_piece_bytes;
+
+std::string_view content(const file_bytes& file)
+{
+    return {file.data.get(), file.size};
+}
+
+std::string numbered_lines(std::size_t size)
+{
+    std::string text;
+    while (text.size() < size) text += "line " + std::to_string(text.size()) + " of the log\r\n";
+    text.resize(size);
+    return text;
+}
+
+// The UTF-8 of `path`, as the command line hands it to the tool.
+std::string utf8_path(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {reinterpret_cast<const char*>(text.data()), text.size()};
+}
+
+class LogFileWindows : public testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / (std::string("logreport-") + test->name());
+        fs::remove_all(dir);
+        ASSERT_TRUE(fs::create_directories(dir));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path fixture(const fs::path& name, const std::string& text)
+    {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    }
+};
+
+TEST_F(LogFileWindows, NamesInAnyScriptAreFound)
+{
+    const std::string text = numbered_lines(1000);
+    for (const char8_t* name : {u8"日志 файл.log", u8"ὕδωρ ❄ 😀.log", u8"a;b,c=d [1] {2} 'x' #.log"}) {
+        const fs::path path = fixture(fs::path(name), text);
+        SCOPED_TRACE(utf8_path(path));
+        memory_budget budget = unlimited_memory;
+        const std::optional<file_bytes> file = load_file(utf8_path(path).c_str(), budget);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(content(*file), text);
+    }
+}
+
+TEST_F(LogFileWindows, DirectoryOrMissingNameGivesNothing)
+{
+    fs::create_directory(dir / "a directory");
+    for (const fs::path& path : {dir / "a directory", dir / u8"日志 файл.log", dir / "no" / "such.log"}) {
+        SCOPED_TRACE(utf8_path(path));
+        memory_budget budget = unlimited_memory;
+        EXPECT_FALSE(load_file(utf8_path(path).c_str(), budget));
+    }
+}
+
+// A web server keeps its log open for writing, and rotates it by renaming it
+// while it is open: neither may stop the tool, nor the tool stop them.
+TEST_F(LogFileWindows, LogTheServerHoldsOpenIsReadAndMayBeRenamed)
+{
+    const std::string text = numbered_lines(3 * piece + 5);
+    const fs::path path = fixture("access.log", text);
+    const HANDLE server = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    memory_budget budget = unlimited_memory;
+    const std::optional<file_bytes> file = load_file(utf8_path(path).c_str(), budget);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(content(*file) == text) << "the bytes differ";
+
+    const std::optional<input_file> open = open_input(utf8_path(path).c_str());
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(MoveFileExW(path.c_str(), (dir / "access.log.1").c_str(), 0))
+        << "the server could not rotate the log the tool holds open: error " << GetLastError();
+    const HANDLE writer =
+        CreateFileW((dir / "access.log.1").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "nor open it for writing: error " << GetLastError();
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    close_input(*open);
+    CloseHandle(server);
+}
+
+TEST_F(LogFileWindows, RegularFileNeedsItsLength)
+{
+    const std::string text(100000, 'x');
+    const fs::path path = fixture("a.log", text);
+    for (const bool enough : {false, true}) {
+        SCOPED_TRACE(enough ? "a budget of its length" : "a byte short");
+        memory_budget budget{enough ? text.size() : text.size() - 1};
+        const std::optional<file_bytes> file = load_file(utf8_path(path).c_str(), budget);
+        EXPECT_EQ(file.has_value(), enough);
+        EXPECT_EQ(budget.remaining, enough ? 0 : text.size() - 1);
+    }
+}
+
+// Serves `text` once through the named pipe `name`, in writes of `write_size`
+// bytes (each a message of its own in message mode), then closes it.
+std::thread pipe_server(const std::wstring& name, const std::string& text, bool messages,
+                        std::size_t write_size, HANDLE& pipe)
+{
+    const DWORD mode = messages ? PIPE_TYPE_MESSAGE : PIPE_TYPE_BYTE;
+    pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, mode | PIPE_WAIT, 1, 65536, 65536, 0, nullptr);
+    return std::thread([pipe, &text, write_size] {
+        if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t n = std::min(write_size, text.size() - at);
+            DWORD put = 0;
+            if (!WriteFile(pipe, text.data() + at, static_cast<DWORD>(n), &put, nullptr)) break;
+            at += put;
+        }
+        FlushFileBuffers(pipe);
+        CloseHandle(pipe);
+    });
+}
+
+TEST_F(LogFileWindows, NamedPipeIsReadToItsEnd)
+{
+    struct pipe_case {
+        bool messages;
+        std::size_t size;
+        std::size_t write_size;
+    };
+    const pipe_case cases[] = {
+        {false, 0, 1},
+        {false, 1, 1},
+        {false, piece - 1, 4093},
+        {false, 5 * piece + 7, 65536},
+        {true, piece + 1, 7},
+        {true, 5 * piece + 7, piece + 1}, // messages longer than the tool's piece
+        {true, 3 * piece, 3 * piece},     // one message of three pieces
+    };
+    int n = 0;
+    for (const pipe_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes in " + (c.messages ? "messages" : "writes") + " of " +
+                     std::to_string(c.write_size));
+        const std::wstring name = L"\\\\.\\pipe\\logreport-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(n++);
+        const std::string text = numbered_lines(c.size);
+        HANDLE pipe = INVALID_HANDLE_VALUE;
+        std::thread server = pipe_server(name, text, c.messages, c.write_size, pipe);
+        ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+        memory_budget budget = unlimited_memory;
+        const std::optional<file_bytes> file = load_file(utf8_path(fs::path(name)).c_str(), budget);
+        server.join();
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(content(*file) == text) << "the bytes differ";
+    }
+}
+
+} // namespace
