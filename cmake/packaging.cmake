@@ -154,6 +154,16 @@ if(TARGET logreport_static)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/logreport COMPONENT tarball EXCLUDE_FROM_ALL)
 endif()
 
+# The zip for Windows: the tool, LICENSE and README.md side by side in its
+# one folder, logreport-VERSION-ARCH-windows/, as a Windows program is
+# unpacked and run from where it lies. The manual page stays out: Windows has
+# no man.
+if(WIN32)
+  install(TARGETS logreport RUNTIME DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+          DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
+endif()
+
 # The folders of the packages, each with those above it up to the prefix.
 # cpack makes them with its caller's umask, and files carry their install
 # rules' modes: the folders are made rwxr-xr-x below, so that a package does
@@ -172,10 +182,15 @@ list(REMOVE_DUPLICATES package_dirs)
 
 # Every package's tool is stripped as Debian strips programs: the symbols and
 # the compilers' notes.
-foreach(component deb rpm tarball)
+foreach(component deb rpm tarball zip)
+  if(component STREQUAL "zip")
+    set(packaged_tool logreport.exe)
+  else()
+    set(packaged_tool ${CMAKE_INSTALL_BINDIR}/logreport)
+  endif()
   if(CMAKE_STRIP)
     install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/logreport\"
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${packaged_tool}\"
                     COMMAND_ERROR_IS_FATAL ANY)"
             COMPONENT ${component} EXCLUDE_FROM_ALL)
   endif()
@@ -200,6 +215,7 @@ set(CPACK_LOGREPORT_RPM_PROJECTS
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};tool;/"
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};rpm;/")
 set(CPACK_LOGREPORT_TARBALL_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};tarball;/")
+set(CPACK_LOGREPORT_ZIP_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};zip;/")
 if(TARGET logreport_static)
   set(CPACK_LOGREPORT_TARBALL ON)
 else()
@@ -285,5 +301,13 @@ set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm/changelog)
 
 # The tarball is named by the machine as `uname -m` names it: x86_64, aarch64.
 set(CPACK_LOGREPORT_TARBALL_NAME "logreport-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}-linux")
+# The zip, by the processor the toolchain names (x86_64); `cpack` alone
+# makes it in a Windows build.
+set(CPACK_LOGREPORT_ZIP ${WIN32})
+set(CPACK_LOGREPORT_ZIP_NAME "logreport-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}-windows")
+set(CPACK_LOGREPORT_SORTED_ZIP ${PROJECT_SOURCE_DIR}/cmake/sorted_zip.cmake)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+endif()
 
 include(CPack)
