@@ -225,7 +225,10 @@ int main(int argc, char** argv)
     }
     long long length = regular_file_length(fd);
     buffer file;
-    bool complete = set_capacity(file, length > 0 ? static_cast<std::size_t>(length) : first_stream_capacity);
+    // Reads straight into the file buffer need a byte beyond the length to see the end without growing.
+    const std::size_t end_byte = way.kind == read_way::staged ? 0 : 1;
+    bool complete =
+        set_capacity(file, length > 0 ? static_cast<std::size_t>(length) + end_byte : first_stream_capacity);
     if (complete) {
         if (huge_pages) advise_huge_pages(file.data, file.capacity);
         complete = read_to_end(fd, file, way);
