@@ -55,6 +55,11 @@ std::optional<std::uint64_t> line_value(std::string_view text, const char* key_t
     return std::nullopt;
 }
 
+std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b) noexcept
+{
+    return a > most - b ? most : a + b;
+}
+
 } // namespace
 
 meminfo_values read_meminfo(std::string_view text) noexcept
@@ -108,8 +113,9 @@ std::uint64_t room_under_limit(std::uint64_t limit, const group_use& use,
     const bool unified = version == group_version::unified;
     std::string_view usage = use.usage;
     const std::uint64_t used = leading_number(usage).value_or(0);
-    const std::uint64_t file_pages =
-        line_value(use.stat, unified ? "inactive_file" : "total_inactive_file").value_or(0);
+    const std::uint64_t file_pages = saturating_sum(
+        line_value(use.stat, unified ? "active_file" : "total_active_file").value_or(0),
+        line_value(use.stat, unified ? "inactive_file" : "total_inactive_file").value_or(0));
     const std::uint64_t held = used > file_pages ? used - file_pages : 0;
     return limit > held ? limit - held : 0;
 }

@@ -62,10 +62,12 @@ struct group_use {
     std::string_view stat;
 };
 
-// The room left under `limit` for a group that uses what `use` tells, not
-// counting its inactive file pages (memory.stat's inactive_file; version 1:
-// total_inactive_file, which counts the groups below too), which the kernel
-// drops to make room before it reclaims anything else. Never more than
-// `limit`.
+// The room left under `limit` for a group that uses what `use` tells. The
+// page cache on the kernel's file lists, active or inactive (memory.stat's
+// active_file and inactive_file; version 1: total_active_file and
+// total_inactive_file, which count the groups below too), counts as room: the
+// kernel takes it back from the group, both lists, before it kills anything
+// in it. Shared memory and tmpfs stay counted as used: their pages sit on the
+// anonymous lists and can only go to swap. Never more than `limit`.
 std::uint64_t room_under_limit(std::uint64_t limit, const group_use& use,
                                group_version version) noexcept;

@@ -224,27 +224,41 @@ struct room_case {
 };
 
 // memory.stat of a group limited to 8 GiB that holds 3.2 GB, nearly all of
-// it the page cache of a log it has read once.
+// it the page cache of a log it has read: once, and then again, which moves
+// the pages to the active list.
 const std::string_view read_once = "anon 50000000\nfile 3150000000\nactive_file 0\ninactive_file 3150000000\nshmem 0\n";
+const std::string_view read_twice =
+    "anon 50000000\nfile 3150000000\nactive_file 3140000000\ninactive_file 10000000\nshmem 0\n";
 
-TEST(MemoryText, RoomUnderALimitCountsInactiveFilePagesAsRoom)
+TEST(MemoryText, RoomUnderALimitCountsThePageCacheAsRoom)
 {
     constexpr group_version unified = group_version::unified;
     constexpr group_version v1 = group_version::v1;
     const room_case cases[] = {
         {"mostly anonymous memory", unified, 2147483648, "1000000000\n",
-         "anon 300000000\nfile 700000000\nactive_file 100000000\ninactive_file 600000000\n", 1747483648},
+         "anon 300000000\nfile 700000000\nactive_file 100000000\ninactive_file 600000000\n", 1847483648},
         {"page cache on the inactive list", unified, 8 * GiB, "3200000000\n", read_once, 8539934592},
+        {"page cache on the active list", unified, 8 * GiB, "3200000000\n", read_twice, 8539934592},
+        {"shared memory, on the anonymous lists, stays used", unified, 1 * GiB, "700000000\n",
+         "anon 100000000\nfile 600000000\nshmem 400000000\nactive_anon 50000000\ninactive_anon 450000000\n"
+         "active_file 100000000\ninactive_file 100000000\n",
+         573741824},
         {"version 1 counts the groups below, not the group alone", v1, 1 * GiB, "600000000\n",
          "cache 500000000\nrss 100000000\ninactive_file 1\nactive_file 2\n"
          "total_cache 500000000\ntotal_inactive_file 400000000\ntotal_active_file 100000000\n",
-         873741824},
+         973741824},
+        {"version 1 shared memory stays used", v1, 1 * GiB, "600000000\n",
+         "total_cache 500000000\ntotal_rss 100000000\ntotal_shmem 300000000\ntotal_active_anon 100000000\n"
+         "total_inactive_anon 300000000\ntotal_active_file 50000000\ntotal_inactive_file 150000000\n",
+         673741824},
         {"the other version's names count for nothing", v1, 2000, "1500\n", "active_file 1000\ninactive_file 400\n",
          500},
         {"no memory.stat", unified, 2000, "500\n", "", 1500},
         {"no use to read", unified, 2000, "", "", 2000},
         {"more page cache than use, as counters read apart may say", unified, 2000, "100\n",
-         "active_file 80\ninactive_file 180\n", 2000},
+         "active_file 80\ninactive_file 80\n", 2000},
+        {"page cache that passes 64 bits when added", unified, 2000, "1000\n",
+         "active_file 18446744073709551615\ninactive_file 5\n", 2000},
         {"more use than the limit", unified, 1000, "5000\n", "", 0},
     };
     for (const room_case& c : cases) {
@@ -290,6 +304,15 @@ TEST(MemoryFacts, AreReadFromTheSystemsFiles)
     const facts_case cases[] = {
         {"meminfo alone", {{"/proc/meminfo", std::string(meminfo)}}, 20480000000, 3072000000, std::nullopt},
         {"meminfo that cannot be read", {{"/proc/meminfo", std::nullopt}}, std::nullopt, std::nullopt, std::nullopt},
+        {"unified group whose page cache is on the active list",
+         {{"/proc/meminfo", std::string(meminfo)},
+          {"/proc/self/cgroup", std::string(v2_self)},
+          {v2_dir + "/memory.max", "8589934592\n"},
+          {v2_dir + "/memory.current", "3200000000\n"},
+          {v2_dir + "/memory.stat", std::string(read_twice)}},
+         20480000000,
+         3072000000,
+         8539934592},
         {"a parent's limit below the group's",
          {{"/proc/self/cgroup", std::string(v2_self)},
           {v2_dir + "/memory.max", "4294967296\n"},
@@ -320,7 +343,7 @@ TEST(MemoryFacts, AreReadFromTheSystemsFiles)
           {v1_dir + "/memory.stat", "cache 500000000\nrss 100000000\ntotal_inactive_file 100000000\ntotal_active_file 300000000\n"}},
          std::nullopt,
          std::nullopt,
-         573741824},
+         873741824},
         {"version 1 group without a limit, as the kernel writes it",
          {{"/proc/self/cgroup", std::string(v1_self)},
           {v1_dir + "/memory.limit_in_bytes", "9223372036854771712\n"},
