@@ -5,6 +5,8 @@
 // nothing of what is available. Linux reads more (memory_facts_linux.cpp) and
 // takes only `physical_memory` from here; on any other POSIX system, and on
 // Linux built with LOGREPORT_PLAIN_POSIX, `read_memory_facts` is this file's.
+// Windows has no sysconf and reads its facts in a file of its own; there this
+// file holds nothing.
 #include "memory_facts.h"
 
 #if !defined(_WIN32)
