@@ -1,36 +1,38 @@
-// floor FILE RECORDS KEPT_BYTES [--huge-pages] [--read=HOW]: the memory work
-// of a run of logreport and nothing else.
+// floor FILE RECORDS [--huge-pages] [--read=HOW]: the memory work of a run of
+// logreport and nothing else.
 //
 // It does what the tool does with memory, in the same order and with the same
 // sizes, but searches nothing and formats nothing:
-//   - FILE is read into one fresh malloc buffer of its fstat length, through
-//     one small buffer of the tool's piece size: each read() goes there and is
-//     copied into the file buffer (a file that grows meanwhile gets
-//     max(capacity + 1 MiB, its new length), as in the tool);
-//   - RECORDS records of sizeof(log_entry) bytes are written one after the
-//     other into memory grown by realloc, from room for 1024 records, each
-//     growth to capacity + capacity / 2 + 1024 records, as in the tool;
-//   - beside each record, its share of KEPT_BYTES is moved leftwards inside
-//     the file buffer by one memmove, from the record's place in the file to
-//     the front, where the tool keeps the records' texts; the shares are even
-//     and each source lies at or after its destination, as in the tool;
-//   - a 1 MiB output buffer is allocated and filled once.
-// bench/run passes the number of blocks in the report as RECORDS and the
-// bytes the tool keeps of the lines (from the address to the end of the
-// referrer, one piece a line) as KEPT_BYTES, so the time of
-// this program is what the tool's data model costs before any line is
+//   - FILE is read into one fresh malloc buffer of exactly its fstat length,
+//     through one small buffer of the tool's piece size (read_piece_bytes,
+//     log_file.h): each read() goes there and is copied into the file buffer
+//     (a file that grows meanwhile gets the tool's growth rule: by
+//     min(capacity, 1 MiB) at least, and to its new length);
+//   - RECORDS records of sizeof(log_entry) bytes (log_entry.h: 24 on a 64-bit
+//     system) are written one after the other into memory grown by realloc,
+//     from room for 1024 records, each growth to capacity + capacity / 2 +
+//     1024 records, as in the tool;
+//   - a 1 MiB output buffer is allocated and filled once, when there is a
+//     record to write.
+// bench/run passes the number of blocks in the report as RECORDS, so the time
+// of this program is what the tool's data model costs before any line is
 // searched or any block is written: the copy out of the page cache, the first
-// touch of every page, the growth of the records and the moves of their texts.
+// touch of every page of the file buffer, the records and the output buffer,
+// and the growth of the records. The tool copies no field: a record is two
+// offsets into the file buffer, so nothing else is moved.
 // Left out as too small to show: the memo of user agents (about 0.6 MB).
-// From the tool it takes the size of a record (log_entry.h) and the huge-page
+// From the tool it takes the size of a record (log_entry.h), the piece size
+// and the growth step of the file buffer (log_file.h) and the huge-page
 // advice (huge_pages.cpp), nothing else.
 //
 // --read=HOW reads the file another way, for the probe of how bytes best
-// arrive (bench/README.md): `staged:N` through a buffer of N bytes (the
-// default is the tool's piece), `direct:N` with read() calls of N bytes
-// straight into the file buffer, `whole` with one read() for the whole
-// file (as the tool did before it staged its reads), `touched` with one
-// read() after every page of the file buffer has been written once.
+// arrive (bench/probe): `staged:N` through a buffer of N bytes (the default
+// is the tool's piece), `direct:N` with read() calls of N bytes straight into
+// the file buffer, `whole` with one read() for the whole file (as the tool
+// did before it staged its reads), `touched` with one read() after every page
+// of the file buffer has been written once. The last three read straight
+// into the file buffer and give it one byte beyond the length, to see the
+// end without growing it.
 //
 // With --huge-pages, the file buffer is advised to use transparent huge pages
 // right after malloc, as the tool does. Where the system gives huge pages
@@ -61,7 +63,6 @@ namespace {
 
 constexpr std::size_t page_size = 4096;
 constexpr std::size_t first_stream_capacity = std::size_t{1} << 16;
-constexpr std::size_t regular_file_step = std::size_t{1} << 20;
 constexpr std::size_t first_record_capacity = 1024;
 constexpr std::size_t output_bytes = std::size_t{1} << 20;
 constexpr unsigned char fill = 0x5a;
@@ -95,14 +96,17 @@ struct read_way {
     std::size_t piece = read_piece_bytes;
 };
 
-// Makes room in `file` for `more` bytes beyond its size, growing it as the tool does.
+// Makes room in `file` for `more` bytes beyond its size, growing it as the
+// tool does: by its capacity up to the step, then by the step where realloc
+// moves pages and by half where it copies, and at least to the file's length.
 bool make_room(int fd, buffer& file, std::size_t more)
 {
     if (more <= file.capacity - file.size) return true;
-    long long length = regular_file_length(fd);
-    std::size_t grown = std::max(file.size + more, length < 0 ? file.capacity * 2
-                                                              : std::max(file.capacity + regular_file_step,
-                                                                         static_cast<std::size_t>(length)));
+    std::size_t step = std::min(file.capacity, growth_step);
+    if (!realloc_moves_pages) step = std::max(step, file.capacity / 2);
+    std::size_t grown = std::max(file.capacity + step, file.size + more);
+    const long long length = regular_file_length(fd);
+    if (length >= 0) grown = std::max(grown, static_cast<std::size_t>(length));
     return set_capacity(file, grown);
 }
 
@@ -114,27 +118,29 @@ bool read_to_end(int fd, buffer& file, const read_way& way)
     if (way.kind == read_way::touched) {
         for (std::size_t at = 0; at < file.capacity; at += page_size) file.data[at] = static_cast<char>(fill);
     }
+    bool complete = true;
     for (;;) {
         ssize_t got = 0;
         if (way.kind == read_way::staged) {
             got = ::read(fd, staging.data, staging.capacity);
-            if (got > 0 && !make_room(fd, file, static_cast<std::size_t>(got))) return false;
-            if (got > 0) std::memcpy(file.data + file.size, staging.data, static_cast<std::size_t>(got));
+            if (got > 0 && !make_room(fd, file, static_cast<std::size_t>(got))) complete = false;
+            else if (got > 0) std::memcpy(file.data + file.size, staging.data, static_cast<std::size_t>(got));
+        } else if (!make_room(fd, file, 1)) { // a full buffer grows; a short room takes a short read
+            complete = false;
         } else {
-            if (!make_room(fd, file, way.kind == read_way::direct ? way.piece : 1)) return false;
             const std::size_t room = file.capacity - file.size;
             got = ::read(fd, file.data + file.size, way.kind == read_way::direct ? std::min(room, way.piece) : room);
         }
-        if (got == 0) break;
+        if (!complete || got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
-            std::free(staging.data);
-            return false;
+            complete = false;
+            break;
         }
         file.size += static_cast<std::size_t>(got);
     }
     std::free(staging.data);
-    return true;
+    return complete;
 }
 
 bool parse_read_way(std::string_view text, read_way& way)
@@ -156,11 +162,9 @@ bool parse_read_way(std::string_view text, read_way& way)
     return true;
 }
 
-// Writes `count` records into `records`, growing it as the tool does, and
-// moves each record's share of `kept` bytes of `file` to the front of it.
-bool fill_records(buffer& records, std::size_t count, buffer& file, std::size_t kept)
+// Writes `count` records into `records`, growing it as the tool does.
+bool fill_records(buffer& records, std::size_t count)
 {
-    std::size_t moved = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (records.size == records.capacity) {
             const std::size_t room = records.capacity / sizeof(log_entry);
@@ -168,13 +172,6 @@ bool fill_records(buffer& records, std::size_t count, buffer& file, std::size_t 
         }
         std::memset(records.data + records.size, fill, sizeof(log_entry));
         records.size += sizeof(log_entry);
-
-        // The texts of record i: its share of the kept bytes, taken from where
-        // its line would start in an even file and moved to the front.
-        const std::size_t share = kept * (i + 1) / count - moved;
-        const std::size_t from = std::max(moved, file.size / count * i);
-        std::memmove(file.data + moved, file.data + from, std::min(share, file.size - from));
-        moved += share;
     }
     return true;
 }
@@ -203,7 +200,7 @@ int main(int argc, char** argv)
     bool huge_pages = false;
     read_way way;
     bool options_ok = true;
-    while (argc > 4) {
+    while (argc > 3) {
         const std::string_view option{argv[argc - 1]};
         if (option == "--huge-pages") huge_pages = true;
         else if (option.starts_with("--read=")) options_ok = options_ok && parse_read_way(option.substr(7), way);
@@ -211,10 +208,8 @@ int main(int argc, char** argv)
         --argc;
     }
     std::size_t records_count = 0;
-    std::size_t kept = 0;
-    if (!options_ok || argc != 4 || !parse_count(argv[2], records_count) || !parse_count(argv[3], kept)) {
-        std::fputs("usage: floor FILE RECORDS KEPT_BYTES [--huge-pages] [--read=staged:N|direct:N|whole|touched]\n",
-                   stderr);
+    if (!options_ok || argc != 3 || !parse_count(argv[2], records_count)) {
+        std::fputs("usage: floor FILE RECORDS [--huge-pages] [--read=staged:N|direct:N|whole|touched]\n", stderr);
         return 2;
     }
 
@@ -225,7 +220,10 @@ int main(int argc, char** argv)
     }
     long long length = regular_file_length(fd);
     buffer file;
-    bool complete = set_capacity(file, length > 0 ? static_cast<std::size_t>(length) : first_stream_capacity);
+    // Reads straight into the file buffer need a byte beyond the length to see the end without growing.
+    const std::size_t end_byte = way.kind == read_way::staged ? 0 : 1;
+    bool complete =
+        set_capacity(file, length > 0 ? static_cast<std::size_t>(length) + end_byte : first_stream_capacity);
     if (complete) {
         if (huge_pages) advise_huge_pages(file.data, file.capacity);
         complete = read_to_end(fd, file, way);
@@ -235,15 +233,10 @@ int main(int argc, char** argv)
         std::fputs("floor: cannot read the file\n", stderr);
         return 1;
     }
-    if (kept > file.size) {
-        std::fputs("floor: KEPT_BYTES is more than the file holds\n", stderr);
-        return 2;
-    }
 
     buffer records;
     buffer output;
-    if (records_count > 0 &&
-        (!fill_records(records, records_count, file, kept) || !set_capacity(output, output_bytes))) {
+    if (records_count > 0 && (!fill_records(records, records_count) || !set_capacity(output, output_bytes))) {
         std::fputs("floor: out of memory\n", stderr);
         return 1;
     }
@@ -251,8 +244,8 @@ int main(int argc, char** argv)
 
     volatile std::uint64_t checksum = sum_of_pages(file.data, file.size) + sum_of_pages(records.data, records.size) +
                                       sum_of_pages(output.data, output.capacity);
-    std::printf("%zu bytes read, %zu records (%zu bytes), %zu bytes moved, checksum %llu\n", file.size,
-                records_count, records.size, kept, static_cast<unsigned long long>(checksum));
+    std::printf("%zu bytes read, %zu records (%zu bytes), checksum %llu\n", file.size, records_count,
+                records.size, static_cast<unsigned long long>(checksum));
     std::free(output.data);
     std::free(records.data);
     std::free(file.data);

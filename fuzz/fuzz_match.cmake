@@ -26,3 +26,6 @@ add_executable(fuzz_match "${CMAKE_CURRENT_LIST_DIR}/fuzz_match.cpp")
 target_compile_options(fuzz_match PRIVATE -fsanitize=fuzzer ${LOGREPORT_SANITIZER_COMPILE_FLAGS})
 target_link_options(fuzz_match PRIVATE -fsanitize=fuzzer ${LOGREPORT_SANITIZER_LINK_FLAGS})
 target_link_libraries(fuzz_match PRIVATE logreport_core_fuzz logreport_reference)
+
+# The memory files' readers have a fuzz target of their own.
+include("${CMAKE_CURRENT_LIST_DIR}/fuzz_memory_text.cmake")

@@ -183,8 +183,7 @@ void check_fields(std::string_view input, const searched_log& log)
         if (line.size() > max_compared_line) return;
         const std::optional<line_match> expected = regex_line_match(line);
         if (!expected) continue;
-        if (n == log.entries.size) fail("fuzz_match: fewer records than fitting lines
-");
+        if (n == log.entries.size) fail("fuzz_match: fewer records than fitting lines\n");
         const entry_fields f = fields_of(log, n++);
         const std::array<std::string_view, 6> found{f.ip, f.timestamp, f.request, f.status, f.bytes, f.referrer};
         const std::array<std::string_view, 6> wanted{expected->ip,     expected->timestamp, expected->request,
@@ -192,12 +191,8 @@ void check_fields(std::string_view input, const searched_log& log)
         for (std::size_t i = 0; i < found.size(); ++i) {
             if (found[i] == wanted[i]) continue;
             fail("fuzz_match: record " + std::to_string(n) + " reads back its " + std::string(group_names[i]) +
-                 " wrong
-line: " + escaped(line) + "
-record: " + escaped(found[i]) +
-                 "
-reference: " + escaped(wanted[i]) + "
-");
+                 " wrong\nline: " + escaped(line) + "\nrecord: " + escaped(found[i]) +
+                 "\nreference: " + escaped(wanted[i]) + "\n");
         }
     }
 }

@@ -1,17 +1,17 @@
 // The record of one line that fits the format.
 //
-// A record holds no text. The six fields it keeps of its line lie in one
-// piece of the searched log's buffer, its kept text: the line from the first
-// byte of the address to the last of the referrer, separators included (see
-// searcher.h). That piece has only one reading by the format, so a record
-// needs no more than where it starts and where its status starts: every
-// field is found again from those two offsets by a short forward scan, and
-// the two that the report shows, the address and the status, end at the
-// first whitespace after the one and the first byte that is not a digit
-// after the other. The two labels are kept as indices into their rule lists.
-// Offsets are `std::size_t`, so that any field of any file that fits in
-// memory can be reached: a record is 24 bytes on a 64-bit system and 12 on a
-// 32-bit one.
+// A record holds no text of its own: its fields stay where they are, in the
+// log's bytes, which the record list holds with the records in one value
+// (`searched_log`), so that no record can outlive its texts. A line that
+// fits, read from its address on, has only one reading by the format, so a
+// record needs no more than where its address starts and where its status
+// starts: every field is found again from those two offsets by a short
+// forward scan, and the two that the report shows, the address and the
+// status, end at the first whitespace after the one and the first byte that
+// is not a digit after the other. The two labels are kept as indices into
+// their rule lists. Offsets are `std::size_t`, so that any field of any file
+// that fits in memory can be reached: a record is 24 bytes on a 64-bit system
+// and 12 on a 32-bit one.
 #pragma once
 
 #include <cstddef>
@@ -21,29 +21,26 @@
 #include "user_agent_rules.h"
 
 struct log_entry {
-    std::size_t at;        // the address's first byte in the kept texts
-    std::size_t status_at; // the status's first byte in the kept texts
+    std::size_t at;        // the address's first byte in the log
+    std::size_t status_at; // the status's first byte in the log
     label_indices labels;
 };
 
 static_assert(sizeof(log_entry) == 3 * sizeof(std::size_t),
               "a record is two offsets and two bytes");
 
-// The records of a log and the buffer that holds their texts, as one value,
-// so that no record can outlive its texts.
+// The log's bytes and the records of its lines that fit, as one value.
 struct searched_log {
-    heap_array<char> text;         // the kept texts at its front, then what is left of the log
-    std::size_t kept = 0;          // the bytes of kept text
+    heap_array<char> text;         // the log, `text.size` bytes
     heap_array<log_entry> entries; // in line order
 };
 
-// The kept texts of all records.
-inline std::string_view kept_texts(const searched_log& log) noexcept
+inline std::string_view log_text(const searched_log& log) noexcept
 {
-    return {log.text.data.get(), log.kept};
+    return {log.text.data.get(), log.text.size};
 }
 
-// Every field of a record, as views into the kept texts.
+// Every field of a record, as views into the log.
 struct entry_fields {
     std::string_view ip;
     std::string_view timestamp;
@@ -55,15 +52,14 @@ struct entry_fields {
     std::string_view browser;
 };
 
-// The address of `entry`, whose kept text lies in `kept`.
-std::string_view ip_of(std::string_view kept, const log_entry& entry) noexcept;
+// The address of `entry`, a record of a line of `text`.
+std::string_view ip_of(std::string_view text, const log_entry& entry) noexcept;
 
-// The status of `entry`, whose kept text lies in `kept`.
-std::string_view status_of(std::string_view kept, const log_entry& entry) noexcept;
+// The status of `entry`, a record of a line of `text`.
+std::string_view status_of(std::string_view text, const log_entry& entry) noexcept;
 
-// All fields of `entry`, whose kept text ends where `kept` ends (the next
-// record's start, or the end of all kept texts).
-entry_fields fields_of(std::string_view kept, const log_entry& entry) noexcept;
+// All fields of `entry`, a record of a line of `text`.
+entry_fields fields_of(std::string_view text, const log_entry& entry) noexcept;
 
 // Every field of the record at `index` (< `log.entries.size`).
 entry_fields fields_of(const searched_log& log, std::size_t index) noexcept;

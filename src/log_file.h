@@ -27,8 +27,7 @@
 #include "heap_array.h"
 #include "memory_budget.h"
 
-// The file's bytes: `size` of them are the content. The buffer is writable,
-// so that the records' texts can be kept in the part already searched.
+// The file's bytes: `size` of them are the content.
 using file_bytes = heap_array<char>;
 
 // The size of the pieces a file is read in.

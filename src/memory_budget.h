@@ -9,16 +9,15 @@
 // of the control groups it runs in; elsewhere the physical memory), less a
 // margin for everything else. Every large buffer is taken from that budget,
 // and growth that would pass it fails exactly like an allocation the system
-// refused. The facts are read into a plain record, and the arithmetic is a
-// function of that record alone, so both can be checked apart.
+// refused. The facts are read into a plain record (memory_facts.h), and the
+// arithmetic is a function of that record alone, so both can be checked apart.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <limits>
-#include <optional>
 
 #include "heap_array.h"
+#include "memory_facts.h"
 
 struct memory_budget {
     std::size_t remaining; // bytes that may still be taken
@@ -49,25 +48,11 @@ bool grow_within_budget(heap_array<T>& array, std::size_t capacity, memory_budge
     return false;
 }
 
-// What the system tells of its memory, in bytes; empty where it tells nothing.
-struct memory_facts {
-    std::optional<std::uint64_t> available; // what can be had without swapping (MemAvailable)
-    std::optional<std::uint64_t> swap_free; // free swap (SwapFree)
-    std::optional<std::uint64_t>
-        group_room; // the least room left under any limit of the run's control groups
-    std::optional<std::uint64_t> physical; // the physical memory
-};
-
 // The bytes a run may take by `facts`: what can be had, less a sixteenth of
 // it and 16 MiB, kept for the program itself, the report's buffer, the
 // kernel's page tables and the other processes of the machine. Without any
 // fact, no limit.
 std::size_t budget_for(const memory_facts& facts) noexcept;
-
-// The facts as the files under `root` tell them ("" for the running system).
-// Files that are absent or unreadable tell nothing. The physical memory comes
-// from the system itself, whatever `root` is.
-memory_facts read_memory_facts(const char* root) noexcept;
 
 // The budget of this run, from the running system's facts.
 memory_budget startup_budget() noexcept;

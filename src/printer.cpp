@@ -56,10 +56,10 @@ inline void put(buffered_output& out, std::string_view piece)
 
 } // namespace
 
-block_values block_values_of(std::string_view kept, const log_entry& entry) noexcept
+block_values block_values_of(std::string_view text, const log_entry& entry) noexcept
 {
-    return {ip_of(kept, entry), os_label(entry.labels.os), browser_label(entry.labels.browser),
-            status_of(kept, entry)};
+    return {ip_of(text, entry), os_label(entry.labels.os), browser_label(entry.labels.browser),
+            status_of(text, entry)};
 }
 
 write_result write_report(output_stream stream, const searched_log& log)
@@ -67,11 +67,29 @@ write_result write_report(output_stream stream, const searched_log& log)
     if (log.entries.size == 0) return write_result::written;
     buffered_output out{stream, {}};
     if (!set_capacity(out.buffer, buffer_bytes)) return write_result::failed;
-    const std::string_view kept = kept_texts(log);
+    // The bytes of a block besides its values and the digits of its number.
+    static const std::size_t layout_bytes = [] {
+        std::size_t bytes = 0;
+        put_entry_block(0, {}, [&bytes](std::string_view piece) { bytes += piece.size(); });
+        return bytes - 1;
+    }();
+    const std::string_view text = log_text(log);
     const log_entry* entries = log.entries.data.get();
     for (std::size_t i = 0; i < log.entries.size; ++i) {
-        put_entry_block(i + 1, block_values_of(kept, entries[i]),
-                        [&out](std::string_view piece) { put(out, piece); });
+        const block_values values = block_values_of(text, entries[i]);
+        // Up to 20 digits: a block that surely fits goes in without a check per piece.
+        const std::size_t most = layout_bytes + 20 + values.ip.size() + values.os.size() +
+                                 values.browser.size() + values.status.size();
+        if (most <= out.buffer.capacity - out.buffer.size) {
+            char* at = out.buffer.data.get() + out.buffer.size;
+            put_entry_block(i + 1, values, [&at](std::string_view piece) {
+                std::memcpy(at, piece.data(), piece.size());
+                at += piece.size();
+            });
+            out.buffer.size = static_cast<std::size_t>(at - out.buffer.data.get());
+            continue;
+        }
+        put_entry_block(i + 1, values, [&out](std::string_view piece) { put(out, piece); });
         if (!ok(out)) return out.result;
     }
     flush(out);

@@ -3,8 +3,8 @@
 // Formatting is apart from writing: a block is a sequence of pieces handed to
 // a callable, so that the layout can be checked without any output. The
 // writer gathers the pieces in one fixed buffer and writes it with few system
-// calls; a piece too large for the buffer is written straight from the kept
-// text. So the report needs no memory beyond that buffer, whatever the size
+// calls; a piece too large for the buffer is written straight from the
+// log. So the report needs no memory beyond that buffer, whatever the size
 // of the log, and the first failed write ends it.
 #pragma once
 
@@ -44,8 +44,8 @@ void put_entry_block(std::size_t number, const block_values& values, Put&& put)
     put(std::string_view("\n\n"));
 }
 
-// What the block of `entry` shows, its texts in `kept`.
-block_values block_values_of(std::string_view kept, const log_entry& entry) noexcept;
+// What the block of `entry`, a record of a line of `text`, shows.
+block_values block_values_of(std::string_view text, const log_entry& entry) noexcept;
 
 // Writes the blocks of all records of `log` to `stream`: `failed` also when
 // there is no memory for the buffer.

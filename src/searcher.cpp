@@ -1,7 +1,6 @@
 #include "searcher.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "line_matcher.h"
@@ -26,22 +25,11 @@ bool add_entry(heap_array<log_entry>& entries, const log_entry& entry,
     return true;
 }
 
-// Moves the kept piece of `match`, from its address to the end of its
-// referrer, to `log.kept`, and gives the record of it.
-log_entry keep_fields(searched_log& log, const line_match& match, label_indices labels) noexcept
+// The record of `match`, a fit in the log `text`, with the labels of its user agent.
+log_entry record_of(std::string_view text, const line_match& match, label_indices labels) noexcept
 {
-    char* const base = log.text.data.get();
-    const char* first = match.ip.data();
-    const auto piece =
-        static_cast<std::size_t>(match.referrer.data() + match.referrer.size() - first);
-    // The piece moves towards the front or stays: anything else would
-    // overwrite bytes not yet searched.
-    if (base + log.kept > first) std::abort();
-    std::memmove(base + log.kept, first, piece);
-    const log_entry entry{log.kept,
-                          log.kept + static_cast<std::size_t>(match.status.data() - first), labels};
-    log.kept += piece;
-    return entry;
+    return {static_cast<std::size_t>(match.ip.data() - text.data()),
+            static_cast<std::size_t>(match.status.data() - text.data()), labels};
 }
 
 } // namespace
@@ -54,14 +42,15 @@ std::optional<searched_log> search_log(heap_array<char> file, memory_budget& bud
         static_cast<user_agent_memo*>(std::calloc(1, sizeof(user_agent_memo))));
     if (memo == nullptr) return std::nullopt;
 
-    searched_log log{std::move(file), 0, {}};
+    searched_log log{std::move(file), {}};
+    const std::string_view text = log_text(log);
     bool complete = true;
-    for_each_line(std::string_view(log.text.data.get(), log.text.size), [&](std::string_view line) {
+    for_each_line(text, [&](std::string_view line) {
         if (!complete) return;
         const std::optional<line_match> match = match_line(line);
         if (!match) return;
         const label_indices labels = classify_remembered(*memo, match->user_agent);
-        complete = add_entry(log.entries, keep_fields(log, *match, labels), budget);
+        complete = add_entry(log.entries, record_of(text, *match, labels), budget);
     });
     if (!complete) return std::nullopt;
     return log;

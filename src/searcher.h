@@ -3,14 +3,9 @@
 //
 // The searcher takes the file's buffer over and gives it back inside its
 // result, with the records, so that the records cannot outlive the texts
-// they point into. The kept texts do not live in memory of their own: each
-// fit's piece, from its address to the end of its referrer, is moved to the
-// front of the buffer, into the part that the search has already passed,
-// right after the piece of the fit before it. A piece is never longer than
-// its line and the lines come in order, so a piece always lands at or before
-// its own first byte and no byte still to be searched is overwritten. When
-// the search ends, the buffer holds the kept texts of all records, one after
-// another, and no longer the log.
+// they point into. The fields stay where the line has them: nothing is
+// copied, and a record is two offsets into the buffer and two rule indices
+// (see log_entry.h).
 #pragma once
 
 #include <optional>

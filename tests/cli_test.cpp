@@ -1,6 +1,7 @@
 // The whole program as a process: exact standard output, standard error and
 // exit status, on small fixtures written to a fresh temporary folder.
 #include "fifo_writer.h"
+#include "log_file.h"
 #include "regex_reference.h"
 
 #include <gtest/gtest.h>
@@ -441,10 +442,11 @@ TEST_F(CliAddressLimit, FileWithoutFitsRunsInLittleMoreThanItsSize)
     EXPECT_EQ(r.out, "");
 }
 
-// The rule of thumb for a limit on address space, N + 192 x L bytes and some
-// 10 MB for the program, holds for a file named by its path and for the same
-// bytes read as a stream. The log is a little over a power of two long, where
-// a stream's buffer grown by doubling would need nearly twice its size.
+// The rule of thumb for a limit on address space, N + 36 x L bytes and some
+// 10 MB for the program (a record is 24 bytes, and their room grows by half),
+// holds for a file named by its path and for the same bytes read as a
+// stream. The log is a little over a power of two long, where a stream's
+// buffer grown by doubling would need nearly twice its size.
 TEST_F(CliAddressLimit, RuleOfThumbHoldsForFilesAndStreams)
 {
     std::string log = mixed_log(100000);
@@ -463,7 +465,10 @@ TEST_F(CliAddressLimit, RuleOfThumbHoldsForFilesAndStreams)
         std::thread writer;
         if (stream) writer = fifo_writer(fifo, log, {65536});
         run_options options;
-        options.address_limit = log.size() + 192 * fits + 10 * MiB;
+        options.address_limit = log.size() + 36 * fits + 10 * MiB;
+        // Where realloc copies, a stream's buffer grows by half, and the old
+        // buffer stands beside the new one while it is copied.
+        if (stream && !realloc_moves_pages) options.address_limit += log.size() + log.size() / 2;
         const outcome r = run({stream ? "mixed.fifo" : "mixed.log"}, options);
         if (writer.joinable()) writer.join();
         EXPECT_EQ(r.signal, 0);

@@ -1,17 +1,24 @@
-// The memory budget: what the system's files tell, the arithmetic that turns
-// it into a budget, and growth that takes from the budget. The files are read
-// from a small tree that stands in for /proc and /sys/fs/cgroup.
+// The memory budget: the texts of the system's files read into values, the
+// facts read from a small tree that stands in for /proc and /sys/fs/cgroup,
+// the arithmetic that turns them into a budget, and growth that takes from it.
 #include "memory_budget.h"
+#include "memory_facts.h"
+#include "memory_text.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,42 +29,245 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
 constexpr std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
 
-// What is left of `have` bytes after the margin.
-std::size_t after_margin(std::uint64_t have)
+// `bytes` as a size: all of them, or as many as a size counts where sizes
+// have 32 bits.
+std::size_t as_size(std::uint64_t bytes)
 {
-    const std::uint64_t left = have - have / 16 - 16 * MiB;
-    return static_cast<std::size_t>(std::min<std::uint64_t>(left, unlimited));
+    return bytes > unlimited ? unlimited : static_cast<std::size_t>(bytes);
 }
 
 struct budget_case {
     const char* name;
     memory_facts facts;
-    std::size_t budget;
+    std::uint64_t budget;
 };
 
 TEST(MemoryBudget, IsWhatCanBeHadLessTheMargin)
 {
+    // A sixteenth and 16 MiB are kept: 8 GiB leaves 8 GiB - 512 MiB - 16 MiB.
     const budget_case cases[] = {
-        {"physical memory alone", {std::nullopt, std::nullopt, std::nullopt, 8 * GiB}, after_margin(8 * GiB)},
-        {"available memory, not the physical", {2 * GiB, std::nullopt, std::nullopt, 8 * GiB}, after_margin(2 * GiB)},
-        {"available memory and free swap", {2 * GiB, 1 * GiB, std::nullopt, 8 * GiB}, after_margin(3 * GiB)},
-        {"swap alone tells nothing", {std::nullopt, 1 * GiB, std::nullopt, 8 * GiB}, after_margin(8 * GiB)},
-        {"a group's room below the machine's", {2 * GiB, 1 * GiB, 512 * MiB, 8 * GiB}, after_margin(512 * MiB)},
-        {"a group's room above the machine's", {2 * GiB, 1 * GiB, 64 * GiB, 8 * GiB}, after_margin(3 * GiB)},
+        {"physical memory alone", {std::nullopt, std::nullopt, std::nullopt, 8 * GiB}, 8036286464},
+        {"available memory, not the physical", {2 * GiB, std::nullopt, std::nullopt, 8 * GiB}, 1996488704},
+        {"available memory and free swap", {2 * GiB, 1 * GiB, std::nullopt, 8 * GiB}, 3003121664},
+        {"swap alone tells nothing", {std::nullopt, 1 * GiB, std::nullopt, 8 * GiB}, 8036286464},
+        {"a group's room below the machine's", {2 * GiB, 1 * GiB, 512 * MiB, 8 * GiB}, 486539264},
+        {"a group's room above the machine's", {2 * GiB, 1 * GiB, 64 * GiB, 8 * GiB}, 3003121664},
         {"a group's room with nothing else known", {std::nullopt, std::nullopt, 512 * MiB, std::nullopt},
-         after_margin(512 * MiB)},
+         486539264},
+        {"just above the margin", {32 * MiB, 0, std::nullopt, 8 * GiB}, 14680064},
         {"less than the margin", {16 * MiB, 0, std::nullopt, 8 * GiB}, 0},
         {"a full group", {2 * GiB, 0, 0, 8 * GiB}, 0},
-        {"numbers too large to add", {std::numeric_limits<std::uint64_t>::max(), 1 * GiB, std::nullopt, 8 * GiB},
-         after_margin(std::numeric_limits<std::uint64_t>::max())},
-        {"nothing known", {}, unlimited},
+        {"numbers too large to add", {most, 1 * GiB, std::nullopt, 8 * GiB}, 17293822569085927424u},
+        {"nothing known", {}, most},
     };
     for (const budget_case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(budget_for(c.facts), c.budget);
+        EXPECT_EQ(budget_for(c.facts), as_size(c.budget));
     }
 }
+
+struct meminfo_case {
+    const char* name;
+    std::string_view text;
+    std::optional<std::uint64_t> available;
+    std::optional<std::uint64_t> swap_free;
+};
+
+const std::string_view meminfo = "MemTotal:       24680652 kB\n"
+                                 "MemFree:        24162348 kB\n"
+                                 "MemAvailable:   20000000 kB\n"
+                                 "SwapCached:            0 kB\n"
+                                 "SwapTotal:       4000000 kB\n"
+                                 "SwapFree:        3000000 kB\n";
+
+TEST(MemoryText, MeminfoTellsWhatIsAvailableAndTheFreeSwap)
+{
+    const meminfo_case cases[] = {
+        {"as the kernel writes it", meminfo, 20480000000, 3072000000},
+        {"nothing", "", std::nullopt, std::nullopt},
+        {"a kernel too old to tell what is available", "MemTotal: 1000 kB\nMemFree: 500 kB\nSwapFree: 0 kB\n",
+         std::nullopt, 0},
+        {"names that only begin alike", "MemAvailableX: 7 kB\nSwapFreeish: 9 kB\nMemAvailable: 5 kB\n", 5120,
+         std::nullopt},
+        {"the last line without its newline", "MemAvailable: 1 kB\nSwapFree: 2 kB", 1024, 2048},
+        {"a number without its unit", "MemAvailable: 5\n", 5, std::nullopt},
+        {"a key without a value", "MemAvailable:\nSwapFree:   \nSwapTotal: 1 kB\n", std::nullopt, std::nullopt},
+        {"kilobytes past 64 bits of bytes", "MemAvailable: 18446744073709551615 kB\n", most, std::nullopt},
+        {"a number past 64 bits", "MemAvailable: 18446744073709551616 kB\n", std::nullopt, std::nullopt},
+    };
+    for (const meminfo_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const meminfo_values values = read_meminfo(c.text);
+        EXPECT_EQ(values.available, c.available);
+        EXPECT_EQ(values.swap_free, c.swap_free);
+    }
+}
+
+struct named_group {
+    group_version version;
+    std::string_view path;
+};
+
+struct group_list_case {
+    const char* name;
+    std::string_view text;
+    std::vector<named_group> groups;
+};
+
+const std::string_view v2_self = "0::/system.slice/web.service\n";
+const std::string_view v1_self = "12:pids:/web\n4:cpu,memory,cpuacct:/web\n1:name=systemd:/web\n";
+
+TEST(MemoryText, CgroupListNamesTheMemoryGroups)
+{
+    constexpr group_version unified = group_version::unified;
+    constexpr group_version v1 = group_version::v1;
+    const group_list_case cases[] = {
+        {"the unified hierarchy", v2_self, {{unified, "/system.slice/web.service"}}},
+        {"version 1, memory among other controllers", v1_self, {{v1, "/web"}}},
+        {"both, in the order written", "4:memory:/a\n0::/b\n", {{v1, "/a"}, {unified, "/b"}}},
+        {"a hybrid system, its unified hierarchy last",
+         "9:name=systemd:/\n4:memory:/process_api/ddfe\n3:cpuset:/\n0::/\n", {{v1, "/process_api/ddfe"}, {unified, "/"}}},
+        {"no memory controller", "3:cpu:/web\n1:name=systemd:/\n", {}},
+        {"controllers that only contain the name", "4:memoryx,xmemory,memory.x:/a\n", {}},
+        {"the last line without its newline", "0::/a", {{unified, "/a"}}},
+        {"a path that holds colons", "4:memory:/a:b\n", {{v1, "/a:b"}}},
+        {"a path without its leading slash", "0::system.slice\n", {{unified, "system.slice"}}},
+        {"lines that name nothing", "\n\nnonsense\n:\n::\n", {}},
+        {"nothing", "", {}},
+    };
+    for (const group_list_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string_view lines = c.text;
+        std::vector<named_group> found;
+        while (const std::optional<memory_group> group = next_memory_group(lines)) {
+            found.push_back({group->version, group->path});
+            ASSERT_LE(found.size(), c.groups.size()) << "more groups than lines that name one";
+        }
+        ASSERT_EQ(found.size(), c.groups.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].version, c.groups[i].version) << "group " << i;
+            EXPECT_EQ(found[i].path, c.groups[i].path) << "group " << i;
+        }
+    }
+}
+
+struct parent_case {
+    std::string_view path;
+    std::string_view name;
+    std::string_view parent;
+};
+
+TEST(MemoryText, EachParentGroupIsShorterUpToTheRoot)
+{
+    const parent_case cases[] = {
+        {"/system.slice/web.service", "system.slice/web.service", "system.slice"},
+        {"/system.slice", "system.slice", ""},
+        {"system.slice", "system.slice", ""},
+        {"system.slice/web.service", "system.slice/web.service", "system.slice"},
+        {"/a/b/", "a/b", "a"},
+        {"//a//b//", "a//b", "a"},
+        {"/", "", ""},
+        {"///", "", ""},
+        {"", "", ""},
+    };
+    for (const parent_case& c : cases) {
+        SCOPED_TRACE(std::string(c.path));
+        EXPECT_EQ(group_name(c.path), c.name);
+        EXPECT_EQ(parent_group(c.path), c.parent);
+        // The walk the reader takes: from the group itself up to the root,
+        // each step shorter than the one before.
+        std::string_view group = group_name(c.path);
+        std::size_t steps = 0;
+        while (!group.empty()) {
+            const std::string_view parent = parent_group(group);
+            ASSERT_LT(parent.size(), group.size()) << "at " << group;
+            group = parent;
+            ++steps;
+        }
+        EXPECT_LE(steps, c.path.size());
+    }
+}
+
+struct limit_case {
+    std::string_view text;
+    std::optional<std::uint64_t> limit;
+};
+
+TEST(MemoryText, GroupLimitIsANumberBelowAnyMemory)
+{
+    const limit_case cases[] = {
+        {"2147483648\n", 2147483648},
+        {"0\n", 0},
+        {"max\n", std::nullopt},
+        {"9223372036854771712\n", std::nullopt}, // version 1's "none"
+        {"4611686018427387903\n", 4611686018427387903},
+        {"4611686018427387904\n", std::nullopt},
+        {"99999999999999999999\n", std::nullopt},
+        {"-1\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(group_limit(c.text), c.limit);
+    }
+}
+
+struct room_case {
+    const char* name;
+    group_version version;
+    std::uint64_t limit;
+    std::string_view usage;
+    std::string_view stat;
+    std::uint64_t room;
+};
+
+// memory.stat of a group limited to 8 GiB that holds 3.2 GB, nearly all of
+// it the page cache of a log it has read: once, and then again, which moves
+// the pages to the active list.
+const std::string_view read_once = "anon 50000000\nfile 3150000000\nactive_file 0\ninactive_file 3150000000\nshmem 0\n";
+const std::string_view read_twice =
+    "anon 50000000\nfile 3150000000\nactive_file 3140000000\ninactive_file 10000000\nshmem 0\n";
+
+TEST(MemoryText, RoomUnderALimitCountsThePageCacheAsRoom)
+{
+    constexpr group_version unified = group_version::unified;
+    constexpr group_version v1 = group_version::v1;
+    const room_case cases[] = {
+        {"mostly anonymous memory", unified, 2147483648, "1000000000\n",
+         "anon 300000000\nfile 700000000\nactive_file 100000000\ninactive_file 600000000\n", 1847483648},
+        {"page cache on the inactive list", unified, 8 * GiB, "3200000000\n", read_once, 8539934592},
+        {"page cache on the active list", unified, 8 * GiB, "3200000000\n", read_twice, 8539934592},
+        {"shared memory, on the anonymous lists, stays used", unified, 1 * GiB, "700000000\n",
+         "anon 100000000\nfile 600000000\nshmem 400000000\nactive_anon 50000000\ninactive_anon 450000000\n"
+         "active_file 100000000\ninactive_file 100000000\n",
+         573741824},
+        {"version 1 counts the groups below, not the group alone", v1, 1 * GiB, "600000000\n",
+         "cache 500000000\nrss 100000000\ninactive_file 1\nactive_file 2\n"
+         "total_cache 500000000\ntotal_inactive_file 400000000\ntotal_active_file 100000000\n",
+         973741824},
+        {"version 1 shared memory stays used", v1, 1 * GiB, "600000000\n",
+         "total_cache 500000000\ntotal_rss 100000000\ntotal_shmem 300000000\ntotal_active_anon 100000000\n"
+         "total_inactive_anon 300000000\ntotal_active_file 50000000\ntotal_inactive_file 150000000\n",
+         673741824},
+        {"the other version's names count for nothing", v1, 2000, "1500\n", "active_file 1000\ninactive_file 400\n",
+         500},
+        {"no memory.stat", unified, 2000, "500\n", "", 1500},
+        {"no use to read", unified, 2000, "", "", 2000},
+        {"more page cache than use, as counters read apart may say", unified, 2000, "100\n",
+         "active_file 80\ninactive_file 80\n", 2000},
+        {"page cache that passes 64 bits when added", unified, 2000, "1000\n",
+         "active_file 18446744073709551615\ninactive_file 5\n", 2000},
+        {"more use than the limit", unified, 1000, "5000\n", "", 0},
+    };
+    for (const room_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(room_under_limit(c.limit, group_use{c.usage, c.stat}, c.version), c.room);
+    }
+}
+
+#if defined(__linux__) && !defined(LOGREPORT_PLAIN_POSIX)
 
 // A stand-in for the system's files: each is a path under the root and its
 // text; a text of nullopt makes a directory there, which opens but cannot be
@@ -75,58 +285,36 @@ struct facts_case {
     std::optional<std::uint64_t> group_room;
 };
 
-const std::string meminfo = "MemTotal:       24680652 kB\n"
-                            "MemFree:        24162348 kB\n"
-                            "MemAvailable:   20000000 kB\n"
-                            "SwapCached:            0 kB\n"
-                            "SwapTotal:       4000000 kB\n"
-                            "SwapFree:        3000000 kB\n";
-constexpr std::uint64_t meminfo_available = std::uint64_t{20000000} * 1024;
-constexpr std::uint64_t meminfo_swap = std::uint64_t{3000000} * 1024;
-
-const std::string v2_self = "0::/system.slice/web.service\n";
-const std::string v1_self = "12:pids:/web\n4:cpu,memory,cpuacct:/web\n1:name=systemd:/web\n";
-const std::string v2_dir = "/sys/fs/cgroup/system.slice/web.service";
-const std::string v1_dir = "/sys/fs/cgroup/memory/web";
+// read_memory_facts(root) in a thread of its own, waited for `limit` at most:
+// nothing when it has not returned by then. The thread is then left running
+// with its own copy of the root, and the test fails instead of hanging.
+std::optional<memory_facts> facts_within(const std::string& root, std::chrono::seconds limit)
+{
+    auto result = std::make_shared<std::promise<memory_facts>>();
+    std::future<memory_facts> facts = result->get_future();
+    std::thread([result, root] { result->set_value(read_memory_facts(root.c_str())); }).detach();
+    if (facts.wait_for(limit) != std::future_status::ready) return std::nullopt;
+    return facts.get();
+}
 
 TEST(MemoryFacts, AreReadFromTheSystemsFiles)
 {
-    const std::string v2_stat = "anon 300000000\nfile 700000000\nactive_file 100000000\ninactive_file 600000000\n";
+    const std::string v2_dir = "/sys/fs/cgroup/system.slice/web.service";
+    const std::string v1_dir = "/sys/fs/cgroup/memory/web";
     const facts_case cases[] = {
-        {"meminfo alone", {{"/proc/meminfo", meminfo}}, meminfo_available, meminfo_swap, std::nullopt},
-        {"no meminfo", {}, std::nullopt, std::nullopt, std::nullopt},
+        {"meminfo alone", {{"/proc/meminfo", std::string(meminfo)}}, 20480000000, 3072000000, std::nullopt},
         {"meminfo that cannot be read", {{"/proc/meminfo", std::nullopt}}, std::nullopt, std::nullopt, std::nullopt},
-        {"a kernel too old to tell what is available",
-         {{"/proc/meminfo", "MemTotal: 1000 kB\nMemFree: 500 kB\nSwapFree: 0 kB\n"}},
-         std::nullopt,
-         0,
-         std::nullopt},
-        {"names that only begin alike",
-         {{"/proc/meminfo", "MemAvailableX: 7 kB\nSwapFreeish: 9 kB\nMemAvailable: 5 kB\n"}},
-         5 * 1024,
-         std::nullopt,
-         std::nullopt},
-        {"unified group with a limit",
-         {{"/proc/meminfo", meminfo},
-          {"/proc/self/cgroup", v2_self},
-          {v2_dir + "/memory.max", "2147483648\n"},
-          {v2_dir + "/memory.current", "1000000000\n"},
-          {v2_dir + "/memory.stat", v2_stat}},
-         meminfo_available,
-         meminfo_swap,
-         2147483648 - (1000000000 - 600000000)},
-        {"unified group without a limit",
-         {{"/proc/self/cgroup", v2_self}, {v2_dir + "/memory.max", "max\n"}, {v2_dir + "/memory.current", "5\n"}},
-         std::nullopt,
-         std::nullopt,
-         std::nullopt},
-        {"unified group whose use cannot be read",
-         {{"/proc/self/cgroup", v2_self}, {v2_dir + "/memory.max", "2147483648\n"}, {v2_dir + "/memory.current", std::nullopt}},
-         std::nullopt,
-         std::nullopt,
-         2147483648},
+        {"unified group whose page cache is on the active list",
+         {{"/proc/meminfo", std::string(meminfo)},
+          {"/proc/self/cgroup", std::string(v2_self)},
+          {v2_dir + "/memory.max", "8589934592\n"},
+          {v2_dir + "/memory.current", "3200000000\n"},
+          {v2_dir + "/memory.stat", std::string(read_twice)}},
+         20480000000,
+         3072000000,
+         8539934592},
         {"a parent's limit below the group's",
-         {{"/proc/self/cgroup", v2_self},
+         {{"/proc/self/cgroup", std::string(v2_self)},
           {v2_dir + "/memory.max", "4294967296\n"},
           {v2_dir + "/memory.current", "0\n"},
           {"/sys/fs/cgroup/system.slice/memory.max", "1073741824\n"},
@@ -141,42 +329,35 @@ TEST(MemoryFacts, AreReadFromTheSystemsFiles)
          std::nullopt,
          std::nullopt,
          500000000},
-        {"a group that holds more than its limit",
-         {{"/proc/self/cgroup", v2_self}, {v2_dir + "/memory.max", "1000\n"}, {v2_dir + "/memory.current", "5000\n"}},
+        {"a group path without its leading slash",
+         {{"/proc/self/cgroup", "0::system.slice\n"},
+          {"/sys/fs/cgroup/system.slice/memory.max", "2000\n"},
+          {"/sys/fs/cgroup/memory.max", "3000\n"}},
          std::nullopt,
          std::nullopt,
-         0},
+         2000},
         {"version 1 group with a limit",
-         {{"/proc/self/cgroup", v1_self},
+         {{"/proc/self/cgroup", std::string(v1_self)},
           {v1_dir + "/memory.limit_in_bytes", "1073741824\n"},
           {v1_dir + "/memory.usage_in_bytes", "600000000\n"},
-          {v1_dir + "/memory.stat", "cache 500000000\nrss 100000000\ninactive_file 1\ntotal_inactive_file 400000000\n"}},
+          {v1_dir + "/memory.stat", "cache 500000000\nrss 100000000\ntotal_inactive_file 100000000\ntotal_active_file 300000000\n"}},
          std::nullopt,
          std::nullopt,
-         1073741824 - (600000000 - 400000000)},
+         873741824},
         {"version 1 group without a limit, as the kernel writes it",
-         {{"/proc/self/cgroup", v1_self},
+         {{"/proc/self/cgroup", std::string(v1_self)},
           {v1_dir + "/memory.limit_in_bytes", "9223372036854771712\n"},
           {v1_dir + "/memory.usage_in_bytes", "600000000\n"}},
          std::nullopt,
          std::nullopt,
          std::nullopt},
-        {"version 1 group whose limit cannot be read",
-         {{"/proc/self/cgroup", v1_self}, {v1_dir + "/memory.limit_in_bytes", std::nullopt}},
-         std::nullopt,
-         std::nullopt,
-         std::nullopt},
         {"both versions: the lesser room",
-         {{"/proc/self/cgroup", v1_self + v2_self},
+         {{"/proc/self/cgroup", std::string(v1_self) + std::string(v2_self)},
           {v1_dir + "/memory.limit_in_bytes", "3000\n"},
           {v2_dir + "/memory.max", "2000\n"}},
          std::nullopt,
          std::nullopt,
          2000},
-        {"no memory controller in the list", {{"/proc/self/cgroup", "3:cpu:/web\n"}, {"/sys/fs/cgroup/memory/web/memory.limit_in_bytes", "1000\n"}},
-         std::nullopt,
-         std::nullopt,
-         std::nullopt},
     };
 
     std::string pattern = (fs::temp_directory_path() / "logreport-memory-XXXXXX").string();
@@ -196,13 +377,31 @@ TEST(MemoryFacts, AreReadFromTheSystemsFiles)
             }
             std::ofstream(path, std::ios::binary) << *file.text;
         }
-        const memory_facts facts = read_memory_facts(root.c_str());
-        EXPECT_EQ(facts.available, c.available);
-        EXPECT_EQ(facts.swap_free, c.swap_free);
-        EXPECT_EQ(facts.group_room, c.group_room);
+        const std::optional<memory_facts> facts = facts_within(root.string(), std::chrono::seconds(20));
+        if (!facts) {
+            ADD_FAILURE() << "read_memory_facts did not return within 20 s";
+            continue;
+        }
+        EXPECT_EQ(facts->available, c.available);
+        EXPECT_EQ(facts->swap_free, c.swap_free);
+        EXPECT_EQ(facts->group_room, c.group_room);
+        EXPECT_EQ(facts->physical, physical_memory()) << "from the system, whatever the root";
     }
     fs::remove_all(scratch);
 }
+
+#elif !defined(_WIN32)
+
+TEST(MemoryFacts, AreThePhysicalMemoryAloneWhereNoFilesAreRead)
+{
+    const memory_facts facts = read_memory_facts("");
+    EXPECT_EQ(facts.available, std::nullopt);
+    EXPECT_EQ(facts.swap_free, std::nullopt);
+    EXPECT_EQ(facts.group_room, std::nullopt);
+    EXPECT_EQ(facts.physical, physical_memory());
+}
+
+#endif
 
 TEST(MemoryBudget, GrowthTakesItsBytesFromTheBudget)
 {

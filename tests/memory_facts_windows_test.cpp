@@ -3,6 +3,8 @@
 // facts, which Wine takes from the machine it runs on.
 #include "memory_facts_windows.h"
 
+#include "memory_budget.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <string>
 #include <thread>
@@ -34,7 +35,8 @@ TEST(Printer, BlockLayoutIsExact)
               "  Browser: curl (CLI Tool)\n"
               "  Status:  404\n"
               "\n");
-    EXPECT_EQ(block(18446744073709551615u, {"", "", "", ""}).substr(0, 29), "Entry #18446744073709551615:\n");
+    const std::size_t largest = std::numeric_limits<std::size_t>::max();
+    EXPECT_TRUE(block(largest, {"", "", "", ""}).starts_with("Entry #" + std::to_string(largest) + ":\n"));
 }
 
 TEST(Printer, ValuesPassThroughByteForByte)

@@ -1,9 +1,8 @@
-// search_log: records in line order whose texts are kept in the front of the
-// searched buffer itself, and whose fields read back exactly as the format
-// cut them. The danger is a copy that lands on bytes not yet searched, so the
-// lines here leave as little room as the format allows between what is kept
-// and what comes next; and a field read back from a record's two offsets, so
-// the fields here hold every byte that ends another field.
+// search_log: records in line order, of two offsets each, whose fields read
+// back exactly as the format cut them. A field is found again from the
+// record's offsets by the bytes that end the fields before it, so the lines
+// here put those bytes inside fields, leave as little room as the format
+// allows between fields, and end where the format ends.
 #include "searcher.h"
 
 #include "regex_reference.h"
@@ -50,6 +49,12 @@ std::vector<std::string_view> fields(const entry_fields& f)
     return {f.ip, f.timestamp, f.request, f.status, f.bytes, f.referrer, f.os, f.browser};
 }
 
+// Where `field`, a view into `line`, a view into `text`, starts in `text`.
+std::ptrdiff_t expected_offset(std::string_view text, std::string_view line, std::string_view field)
+{
+    return (line.data() - text.data()) + (field.data() - line.data());
+}
+
 // Every record of `log` against the reference's fit of each line of `text`.
 void expect_reference_records(std::string_view text, const searched_log& log)
 {
@@ -66,23 +71,20 @@ void expect_reference_records(std::string_view text, const searched_log& log)
             walk_rules(browser_rules, browser_fallback, expected->user_agent)};
         const entry_fields got = fields_of(log, n);
         EXPECT_EQ(fields(got), want) << "record " << n + 1 << " of line: " << one;
-        // Every text is kept in the front of the buffer, within the kept texts.
-        const std::vector<std::string_view> kept = fields(got);
+        // Every text lies in the log's own buffer, where its line has it.
+        const std::vector<std::string_view> read = fields(got);
         for (std::size_t i = 0; i < 6; ++i) {
-            const std::string_view field = kept[i];
-            EXPECT_GE(field.data(), log.text.data.get());
-            EXPECT_LE(field.data() + field.size(), log.text.data.get() + log.kept);
+            EXPECT_EQ(read[i].data() - log.text.data.get(), expected_offset(text, one, want[i]));
         }
         ++n;
     }
     EXPECT_EQ(log.entries.size, n);
 }
 
-// Lines whose six kept fields take all of the line but the separators: one
-// byte between fields, an empty user agent, no line feed at the end. Each is
-// repeated, so that every line is searched right after the texts of lines
-// that filled theirs.
-TEST(Searcher, KeptTextsNeverOverwriteWhatIsStillToBeSearched)
+// Lines whose six fields take all of the line but the separators: one byte
+// between fields, an empty user agent, no line feed at the end, between
+// lines that do not fit.
+TEST(Searcher, TightLinesReadBackWhole)
 {
     const std::vector<std::string> tight = {
         "a - - [t] \"r\" 2 1 \"\" \"\"",
@@ -161,7 +163,6 @@ TEST(Searcher, EmptyAndUnfitTextsGiveNoRecords)
         const std::optional<searched_log> log = search(text);
         ASSERT_TRUE(log);
         EXPECT_EQ(log->entries.size, 0u);
-        EXPECT_EQ(log->kept, 0u);
     }
 }
 
