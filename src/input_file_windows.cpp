@@ -8,8 +8,9 @@
 // needs FILE_FLAG_BACKUP_SEMANTICS), so it fails to open, as it fails to
 // read on POSIX systems. Only a disk file has a length; a pipe, a named pipe
 // (\\.\pipe\NAME) or the console (CONIN$) is read as a stream. The end of a
-// pipe is its writer closing it, which ReadFile reports as a broken pipe;
-// a message of a message-mode pipe longer than the piece comes in pieces.
+// pipe is its writer closing it, which ReadFile reports as a broken pipe. A
+// pipe whose writer sends messages is read as bytes all the same: a handle
+// that CreateFileW opens reads in byte mode, so no message is cut short.
 #include "input_file.h"
 
 #include <windows.h>
@@ -56,14 +57,8 @@ std::optional<std::size_t> read_input(input_file file, char* into, std::size_t s
     DWORD got = 0;
     const auto wanted = static_cast<DWORD>(std::min(size, largest_read));
     if (ReadFile(handle_of(file), into, wanted, &got, nullptr) != FALSE) return got;
-    switch (GetLastError()) {
-    case ERROR_BROKEN_PIPE:
-        return 0;
-    case ERROR_MORE_DATA:
-        return got;
-    default:
-        return std::nullopt;
-    }
+    if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    return std::nullopt;
 }
 
 void close_input(input_file file) noexcept
