@@ -10,7 +10,7 @@
 # nothing else in the build. This file is included before any target is made,
 # because directory-wide options only reach the targets created after them.
 # The `sanitize` preset leaves warnings as warnings: instrumented code makes
-# compilers warn falsely, and the `test` preset already builds with -Werror.
+# compilers warn falsely, and CI's other builds treat them as errors.
 
 option(LOGREPORT_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer, no recovery" OFF)
 option(LOGREPORT_FUZZ "Build the libFuzzer target fuzz_match (needs clang++)" OFF)
