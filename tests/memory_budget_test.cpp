@@ -91,9 +91,6 @@ const std::string v1_dir = "/sys/fs/cgroup/memory/web";
 
 TEST(MemoryFacts, AreReadFromTheSystemsFiles)
 {
-#if !defined(__linux__) || defined(LOGREPORT_PLAIN_POSIX)
-    GTEST_SKIP() << "this build does not read /proc or the control groups, which only Linux has";
-#endif
     const std::string v2_stat = "anon 300000000\nfile 700000000\nactive_file 100000000\ninactive_file 600000000\n";
     const facts_case cases[] = {
         {"meminfo alone", {{"/proc/meminfo", meminfo}}, meminfo_available, meminfo_swap, std::nullopt},
