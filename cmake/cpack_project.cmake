@@ -14,8 +14,8 @@ if(CPACK_GENERATOR STREQUAL "RPM")
   set(CPACK_INSTALL_CMAKE_PROJECTS ${CPACK_LOGREPORT_RPM_PROJECTS})
 elseif(CPACK_GENERATOR STREQUAL "TGZ")
   if(NOT CPACK_LOGREPORT_TARBALL)
-    message(FATAL_ERROR "This build has no statically linked tool for the tarball: "
-                        "configure it with LOGREPORT_STATIC=ON and no sanitizer, on Linux.")
+    message(FATAL_ERROR "The tarball carries the statically linked tool, which this build does not make, "
+                        "as ${CPACK_LOGREPORT_NO_TARBALL_REASON}. The .deb and the RPM carry the tool as built.")
   endif()
   set(CPACK_INSTALL_CMAKE_PROJECTS ${CPACK_LOGREPORT_TARBALL_PROJECTS})
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_LOGREPORT_TARBALL_NAME}")

@@ -10,7 +10,7 @@
 # nothing else in the build. This file is included before any target is made,
 # because directory-wide options only reach the targets created after them.
 # The `sanitize` preset leaves warnings as warnings: instrumented code makes
-# compilers warn falsely, and the `test` preset already builds with -Werror.
+# compilers warn falsely, and CI's other builds treat them as errors.
 
 option(LOGREPORT_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer, no recovery" OFF)
 option(LOGREPORT_FUZZ "Build the libFuzzer target fuzz_match (needs clang++)" OFF)
@@ -35,19 +35,123 @@ endif()
 # calls would hide accesses from them): checked string and memory functions
 # where sizes are known, stack canaries, and a relocation table made read-only
 # once all symbols are bound at start.
+#
+# Each flag is added only in the configurations whose flags from the caller
+# leave it unsaid, and only where the compiler or the linker takes it. The
+# caller's flags are CMAKE_CXX_FLAGS (CXXFLAGS when the build folder was made),
+# CMAKE_CXX_FLAGS_<CONFIG>, CMAKE_EXE_LINKER_FLAGS (LDFLAGS) and
+# CMAKE_EXE_LINKER_FLAGS_<CONFIG>; CMake reads no CPPFLAGS, so a distribution
+# passes those in the C++ flags, and they are read there. A distribution that
+# builds with -D_FORTIFY_SOURCE=3 or -Wl,-z,relro alone thus gets its own
+# choice, and no warning that a macro is defined twice. A configuration whose
+# flags from the caller name a sanitizer gets none of them.
 option(LOGREPORT_HARDEN "Build optimised builds with _FORTIFY_SOURCE, stack protection and full RELRO" ON)
 if(LOGREPORT_HARDEN AND NOT LOGREPORT_SANITIZE AND NOT LOGREPORT_FUZZ)
-  add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
-  add_compile_options(-fstack-protector-strong)
-  # A PE program has no relocation table to make read-only (mingw-w64's
-  # linker marks it for ASLR and DEP by default instead), and mingw-w64 keeps
-  # the stack checks and the checked functions of _FORTIFY_SOURCE in libssp,
-  # which the flag brings in when given to the link too.
-  if(WIN32)
-    add_link_options(-fstack-protector-strong)
+  include(CheckCXXCompilerFlag)
+  include(CheckCXXSourceCompiles)
+  include(CheckLinkerFlag)
+  include(CMakePushCheckState)
+
+  if(CMAKE_CONFIGURATION_TYPES)
+    set(hardened_configs ${CMAKE_CONFIGURATION_TYPES})
   else()
-    add_link_options(-Wl,-z,relro,-z,now)
+    set(hardened_configs ${CMAKE_BUILD_TYPE})
   endif()
+
+  # `out`: those of the configurations after `regex` in whose flags from the
+  # caller, compiling or linking, no part matches `regex`.
+  function(logreport_configs_leaving_unsaid out regex)
+    set(configs "")
+    foreach(config IN LISTS ARGN)
+      string(TOUPPER "${config}" upper)
+      set(flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${upper}} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${upper}}")
+      if(NOT flags MATCHES "${regex}")
+        list(APPEND configs "${config}")
+      endif()
+    endforeach()
+    set(${out} "${configs}" PARENT_SCOPE)
+  endfunction()
+
+  # `flag` in the configurations `configs` (a list), as a generator expression:
+  # $<CONFIG:...> takes them joined by commas.
+  function(logreport_in_configs out flag configs)
+    list(JOIN configs "," configs)
+    set(${out} "$<$<CONFIG:${configs}>:${flag}>" PARENT_SCOPE)
+  endfunction()
+
+  logreport_configs_leaving_unsaid(hardened_configs "-fsanitize=" ${hardened_configs})
+  set(optimised_configs ${hardened_configs})
+  list(FILTER optimised_configs INCLUDE REGEX "^(Release|RelWithDebInfo|MinSizeRel)$")
+
+  # _FORTIFY_SOURCE, which glibc's headers read, in optimised configurations
+  # only: without optimisation they warn that it needs it. Any compiler takes
+  # a -D, so the check is that a C library header compiles with it and with
+  # that configuration's flags without a warning: none from the C library,
+  # and none that the macro is defined again, as with a compiler that defines
+  # it itself when optimising, as some distributions' do.
+  logreport_configs_leaving_unsaid(unfortified_configs "_FORTIFY_SOURCE" ${optimised_configs})
+  set(fortified_configs "")
+  if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang|AppleClang)$" AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+    foreach(config IN LISTS unfortified_configs)
+      string(TOUPPER "${config}" upper)
+      cmake_push_check_state(RESET)
+      set(CMAKE_REQUIRED_DEFINITIONS -D_FORTIFY_SOURCE=2)
+      set(CMAKE_REQUIRED_FLAGS -Werror)
+      set(saved_try_config "${CMAKE_TRY_COMPILE_CONFIGURATION}")
+      set(CMAKE_TRY_COMPILE_CONFIGURATION ${config})
+      check_cxx_source_compiles([[
+        #include <cstring>
+        int main(int argc, char** argv)
+        {
+            char name[16] = {};
+            std::strncpy(name, argv[argc - 1], sizeof name - 1);
+            return name[0] == 'x';
+        }]] LOGREPORT_FORTIFY_SOURCE_${upper})
+      set(CMAKE_TRY_COMPILE_CONFIGURATION "${saved_try_config}")
+      cmake_pop_check_state()
+      if(LOGREPORT_FORTIFY_SOURCE_${upper})
+        list(APPEND fortified_configs ${config})
+      endif()
+    endforeach()
+  endif()
+  if(fortified_configs)
+    logreport_in_configs(definition _FORTIFY_SOURCE=2 "${fortified_configs}")
+    add_compile_definitions(${definition})
+  endif()
+
+  # Stack canaries, unless the caller chose a -fstack-protector* or
+  # -fno-stack-protector of its own; on the link line too, where a compiler
+  # links the canaries' support library by it (MinGW's libssp).
+  logreport_configs_leaving_unsaid(protected_configs "-f(no-)?stack-protector" ${hardened_configs})
+  if(protected_configs)
+    cmake_push_check_state(RESET)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -fstack-protector-strong)
+    check_cxx_compiler_flag(-fstack-protector-strong LOGREPORT_STACK_PROTECTOR)
+    cmake_pop_check_state()
+    if(LOGREPORT_STACK_PROTECTOR)
+      logreport_in_configs(option -fstack-protector-strong "${protected_configs}")
+      add_compile_options(${option})
+      add_link_options(${option})
+    endif()
+  endif()
+
+  # Full RELRO: the relocations read-only after start (-z relro) and every
+  # symbol bound before (-z now), each unless the caller chose it or its
+  # opposite (-z norelro, -z lazy), and each where the linker takes it.
+  set(linker_option "-z[ ,]*(-Wl,|-Xlinker +)?")
+  foreach(choice "relro;(no)?relro" "now;(now|lazy)")
+    list(GET choice 0 keyword)
+    list(GET choice 1 regex)
+    logreport_configs_leaving_unsaid(configs "${linker_option}${regex}" ${hardened_configs})
+    if(configs)
+      string(TOUPPER "${keyword}" upper)
+      check_linker_flag(CXX "LINKER:-z,${keyword}" LOGREPORT_LINKER_${upper})
+      if(LOGREPORT_LINKER_${upper})
+        logreport_in_configs(option "LINKER:-z,${keyword}" "${configs}")
+        add_link_options(${option})
+      endif()
+    endif()
+  endforeach()
 endif()
 
 if(LOGREPORT_FUZZ)

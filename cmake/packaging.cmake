@@ -37,38 +37,20 @@ install(FILES ${LOGREPORT_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COM
 set(LOGREPORT_PACKAGE_MAINTAINER "logreport developers <maintainers@logreport.invalid>"
     CACHE STRING "Maintainer field of the Debian package: Name <address>")
 
-# LOGREPORT_RELEASE_DATE (YYYY-MM-DD) as the changelog writes dates, at
-# LOGREPORT_RELEASE_TIME UTC: "Tue, 22 Dec 2026 18:00:00 +0000".
+# The release, LOGREPORT_RELEASE_DATE (YYYY-MM-DD) at LOGREPORT_RELEASE_TIME
+# (HH:MM:SS, UTC), in seconds since 1970. The days are counted from 1 March of
+# year 0, as in the days-from-civil algorithm, less the days from there to
+# 1970-01-01.
 if(NOT LOGREPORT_RELEASE_DATE MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
   message(FATAL_ERROR "LOGREPORT_RELEASE_DATE is '${LOGREPORT_RELEASE_DATE}', not YYYY-MM-DD")
 endif()
 math(EXPR release_year "${CMAKE_MATCH_1}")
 math(EXPR release_month "${CMAKE_MATCH_2}")
 math(EXPR release_day "${CMAKE_MATCH_3}")
-if(release_month LESS 1 OR release_month GREATER 12 OR release_day LESS 1 OR release_day GREATER 31)
-  message(FATAL_ERROR "LOGREPORT_RELEASE_DATE '${LOGREPORT_RELEASE_DATE}' is no date")
+if(NOT LOGREPORT_RELEASE_TIME MATCHES "^([0-9][0-9]):([0-9][0-9]):([0-9][0-9])$")
+  message(FATAL_ERROR "LOGREPORT_RELEASE_TIME is '${LOGREPORT_RELEASE_TIME}', not HH:MM:SS")
 endif()
-# The day of the week (0 is Sunday) by Sakamoto's method.
-set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
-math(EXPR month_index "${release_month} - 1")
-list(GET month_offsets ${month_index} month_offset)
-set(weekday_year ${release_year})
-if(release_month LESS 3)
-  math(EXPR weekday_year "${weekday_year} - 1")
-endif()
-math(EXPR weekday_index "(${weekday_year} + ${weekday_year} / 4 - ${weekday_year} / 100 + ${weekday_year} / 400 + ${month_offset} + ${release_day}) % 7")
-set(weekdays Sun Mon Tue Wed Thu Fri Sat)
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(GET weekdays ${weekday_index} release_weekday)
-list(GET months ${month_index} release_month_name)
-set(LOGREPORT_RELEASE_CHANGELOG_DATE
-    "${release_weekday}, ${CMAKE_MATCH_3} ${release_month_name} ${release_year} ${LOGREPORT_RELEASE_TIME} +0000")
-
-# The packages' time stamp: the start of the release day, 00:00 UTC, in
-# seconds since 1970 (not the changelog's time of day, which may lie ahead for
-# much of that day, so that tar would warn of times in the future). The days are
-# counted from 1 March of year 0, as in the days-from-civil algorithm, less
-# the days from there to 1970-01-01.
+math(EXPR release_seconds "${CMAKE_MATCH_1} * 3600 + ${CMAKE_MATCH_2} * 60 + ${CMAKE_MATCH_3}")
 set(civil_year ${release_year})
 if(release_month LESS 3)
   math(EXPR civil_year "${civil_year} - 1")
@@ -79,16 +61,27 @@ endif()
 math(EXPR release_days
   "${civil_year} * 365 + ${civil_year} / 4 - ${civil_year} / 100 + ${civil_year} / 400
    + (153 * ${civil_month} + 2) / 5 + ${release_day} - 1 - 719468")
+# The packages' time stamp: the start of the release day, 00:00 UTC (not the
+# changelog's time of day, which may lie ahead for much of that day, so that
+# tar would warn of times in the future).
 math(EXPR LOGREPORT_SOURCE_DATE_EPOCH "${release_days} * 86400")
-# string(TIMESTAMP) formats SOURCE_DATE_EPOCH when it is set: it reads the
-# sum back as a date.
+math(EXPR release_epoch "${LOGREPORT_SOURCE_DATE_EPOCH} + ${release_seconds}")
+
+# The changelog's date of the release, "Tue, 22 Dec 2026 18:00:00 +0000".
+# string(TIMESTAMP) formats SOURCE_DATE_EPOCH in place of the current time when
+# it is set, so it is set to the release for these two calls and the caller's
+# value put back after. Read back in full, the release must be the date and
+# time it was made from: that checks the sum above, and fails a day or a time
+# that does not exist (2026-02-30, 24:00:00), which would come out as another.
 set(caller_epoch "$ENV{SOURCE_DATE_EPOCH}")
-set(ENV{SOURCE_DATE_EPOCH} ${LOGREPORT_SOURCE_DATE_EPOCH})
-string(TIMESTAMP epoch_as_date "%Y-%m-%d %H:%M:%S" UTC)
+set(ENV{SOURCE_DATE_EPOCH} ${release_epoch})
+string(TIMESTAMP release_as_date "%Y-%m-%d %H:%M:%S" UTC)
+string(TIMESTAMP LOGREPORT_RELEASE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${caller_epoch}")
-if(NOT epoch_as_date STREQUAL "${LOGREPORT_RELEASE_DATE} 00:00:00")
-  message(FATAL_ERROR "The release day's start came out as ${LOGREPORT_SOURCE_DATE_EPOCH}, "
-                      "which is ${epoch_as_date} UTC, not ${LOGREPORT_RELEASE_DATE} 00:00:00")
+if(NOT release_as_date STREQUAL "${LOGREPORT_RELEASE_DATE} ${LOGREPORT_RELEASE_TIME}")
+  message(FATAL_ERROR "The release, ${LOGREPORT_RELEASE_DATE} ${LOGREPORT_RELEASE_TIME} UTC, came out as "
+                      "${release_epoch} seconds since 1970, which is ${release_as_date} UTC: "
+                      "LOGREPORT_RELEASE_DATE or LOGREPORT_RELEASE_TIME is no date or time")
 endif()
 
 # The package's documents, made in B/deb: the changelog, the copyright file
@@ -216,11 +209,8 @@ set(CPACK_LOGREPORT_RPM_PROJECTS
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};rpm;/")
 set(CPACK_LOGREPORT_TARBALL_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};tarball;/")
 set(CPACK_LOGREPORT_ZIP_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};zip;/")
-if(TARGET logreport_static)
-  set(CPACK_LOGREPORT_TARBALL ON)
-else()
-  set(CPACK_LOGREPORT_TARBALL OFF)
-endif()
+set(CPACK_LOGREPORT_TARBALL ${LOGREPORT_STATIC_TOOL})
+set(CPACK_LOGREPORT_NO_TARBALL_REASON "${LOGREPORT_NO_STATIC_TOOL_REASON}")
 set(CPACK_LOGREPORT_SOURCE_DATE_EPOCH ${LOGREPORT_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake)
 set(CPACK_GENERATOR DEB)

@@ -10,7 +10,7 @@
 
 void advise_huge_pages([[maybe_unused]] void* buffer, [[maybe_unused]] std::size_t size) noexcept
 {
-#ifdef MADV_HUGEPAGE
+#if defined(MADV_HUGEPAGE) && !defined(LOGREPORT_PLAIN_POSIX)
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
     const std::uintptr_t start = (begin + page - 1) / page * page;

@@ -31,7 +31,7 @@
 using file_bytes = heap_array<char>;
 
 // The size of the pieces a file is read in.
-inline constexpr std::size_t read_piece_bytes = std::size_t{128} << 10;
+inline constexpr std::size_t read_piece_bytes = std::size_t{32} << 10;
 
 // How much a full buffer grows by at least, once it holds that much.
 inline constexpr std::size_t growth_step = std::size_t{1} << 20;

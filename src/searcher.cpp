@@ -28,8 +28,9 @@ bool add_entry(heap_array<log_entry>& entries, const log_entry& entry,
 // The record of `match`, a fit in the log `text`, with the labels of its user agent.
 log_entry record_of(std::string_view text, const line_match& match, label_indices labels) noexcept
 {
-    return {static_cast<std::size_t>(match.ip.data() - text.data()),
-            static_cast<std::size_t>(match.status.data() - text.data()), labels};
+    return make_entry(static_cast<std::size_t>(match.ip.data() - text.data()), match.ip.size(),
+                      static_cast<std::size_t>(match.status.data() - text.data()),
+                      match.status.size(), labels);
 }
 
 } // namespace

@@ -191,6 +191,40 @@ TEST_F(Cli, LineEndingsDoNotChangeTheReport)
     }
 }
 
+// The file is read in pieces of `read_piece_bytes`: a fitting line whose
+// bytes fall on both sides of a piece's end, in its address, in its user
+// agent, between the carriage return and the line feed of a CRLF line or
+// right after it, gives the same report as anywhere else.
+TEST_F(Cli, PieceEndsInsideALineChangeNothing)
+{
+    struct cut_case {
+        const char* where;
+        std::size_t into_line; // bytes of the line before the piece ends
+        bool crlf;
+    };
+    const cut_case cuts[] = {
+        {"in the address", 3, false},
+        {"in the user agent", one_line.size() - 4, false},
+        {"between the carriage return and the line feed", one_line.size() + 1, true},
+        {"right after the line feed", one_line.size() + 1, false},
+    };
+    for (const cut_case& c : cuts) {
+        SCOPED_TRACE(c.where);
+        const std::string line_end = c.crlf ? "\r\n" : "\n";
+        // Short lines that do not fit, up to where the line must start.
+        std::string log;
+        while (log.size() < read_piece_bytes - c.into_line) {
+            log += std::string(std::min<std::size_t>(99, read_piece_bytes - c.into_line - log.size() - 1), 'f') + "\n";
+        }
+        log += one_line + line_end + one_line + line_end;
+        ASSERT_EQ(log.substr(read_piece_bytes - c.into_line, one_line.size()), one_line);
+        const outcome r = run({fixture("cut.log", log).string()});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, reference_report(log));
+        EXPECT_EQ(r.out, one_block + "Entry #2" + one_block.substr(one_block.find(':')));
+    }
+}
+
 TEST_F(Cli, NothingToReportGivesNoOutputAndSuccess)
 {
     const std::pair<const char*, std::string> files[] = {

@@ -132,6 +132,39 @@ TEST(Searcher, FieldsReadBackWhereverTheirSeparatorsStand)
     expect_reference_records(text, *log);
 }
 
+// A record keeps the lengths of its address and status in a few bytes; a
+// length that does not fit there is marked, and the field is scanned for
+// its end instead. Statuses around the largest length kept, and an address
+// whose length is marked, read back whole.
+TEST(Searcher, LongAddressesAndStatusesReadBackWhole)
+{
+    std::string text;
+    const std::size_t digits[] = {1, 65534, 65535, 65536, 100000};
+    for (const std::size_t n : digits) text += "a - - [t] \"r\" " + std::string(n, '7') + " - \"\" \"\"\n";
+    const std::optional<searched_log> log = search(text);
+    ASSERT_TRUE(log);
+    ASSERT_EQ(log->entries.size, std::size(digits));
+    for (std::size_t i = 0; i < std::size(digits); ++i) {
+        EXPECT_EQ(status_of(log_text(*log), log->entries.data.get()[i]).size(), digits[i]);
+        EXPECT_EQ(fields_of(*log, i).status, std::string(digits[i], '7'));
+    }
+
+    const std::string_view line = "192.0.2.1 - - [t] \"r\" 200 - \"\" \"\"";
+    struct length_case {
+        std::size_t kept;
+        std::uint32_t stored;
+    };
+    for (const length_case c : {length_case{9, 9}, length_case{long_ip - 1, long_ip - 1},
+                                length_case{long_ip, long_ip}}) {
+        const log_entry entry = make_entry(0, c.kept, 22, 3, {});
+        EXPECT_EQ(entry.ip_length, c.stored);
+        if (c.stored == long_ip) {
+            EXPECT_EQ(ip_of(line, entry), "192.0.2.1") << "a marked length is scanned for";
+        }
+    }
+    EXPECT_EQ(status_of(line, make_entry(0, 9, 22, long_status, {})), "200");
+}
+
 TEST(Searcher, RecordsComeInLineOrderWithTheirLabels)
 {
     const std::string text = line("2001:db8:85a3:0:0:8a2e:370:7334", "GET /a HTTP/1.1", "https://example.com/",
