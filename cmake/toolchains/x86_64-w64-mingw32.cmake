@@ -24,6 +24,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 # Debian installs the 64-bit loader as /usr/lib/wine/wine64, and `wine` as a
-# script that runs it (and complains of the missing 32-bit Wine).
-find_program(LOGREPORT_WINE_PROGRAM NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${LOGREPORT_WINE_PROGRAM})
+# script that runs it (and complains of the missing 32-bit Wine). Without
+# Wine the tool and its zip still build; the tests, which the build runs to
+# list them, need it (or LOGREPORT_TESTS=OFF).
+find_program(LOGREPORT_WINE_PROGRAM NAMES wine64 wine PATHS /usr/lib/wine)
+if(LOGREPORT_WINE_PROGRAM)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${LOGREPORT_WINE_PROGRAM})
+endif()
