@@ -5,9 +5,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer and makes each of their
 # findings fatal, so a test that trips one fails instead of printing a warning
 # nobody reads. It works with g++ and clang++. LOGREPORT_FUZZ adds the
-# libFuzzer targets `fuzz_match` and `fuzz_memory_text` (see fuzz/), which only
-# clang provides; they carry their own instrumented copy of the core, so the option changes
-# nothing else in the build. This file is included before any target is made,
+# libFuzzer targets `fuzz_match` and `fuzz_memory_text` (see fuzz/), which
+# only clang provides; they carry their own instrumented copy of the core, so
+# the option changes nothing else in the build. This file is included before any target is made,
 # because directory-wide options only reach the targets created after them.
 # The `sanitize` preset leaves warnings as warnings: instrumented code makes
 # compilers warn falsely, and CI's other builds treat them as errors.
