@@ -1,19 +1,19 @@
-# Hardening builds: sanitizers for the tool and its tests, the fuzz target, and
-# the hardening flags of optimised builds.
+# Hardening builds: sanitizers for the tool and its tests, the fuzz targets,
+# and the hardening flags.
 #
 # LOGREPORT_SANITIZE compiles and links every target of the build with
 # AddressSanitizer and UndefinedBehaviorSanitizer and makes each of their
 # findings fatal, so a test that trips one fails instead of printing a warning
 # nobody reads. It works with g++ and clang++. LOGREPORT_FUZZ adds the
-# libFuzzer target `fuzz_match` (see fuzz/), which only clang provides; that
-# target carries its own instrumented copy of the core, so the option changes
-# nothing else in the build. This file is included before any target is made,
+# libFuzzer targets `fuzz_match` and `fuzz_memory_text` (see fuzz/), which
+# only clang provides; they carry their own instrumented copy of the core, so
+# the option changes nothing else in the build. This file is included before any target is made,
 # because directory-wide options only reach the targets created after them.
 # The `sanitize` preset leaves warnings as warnings: instrumented code makes
 # compilers warn falsely, and CI's other builds treat them as errors.
 
 option(LOGREPORT_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer, no recovery" OFF)
-option(LOGREPORT_FUZZ "Build the libFuzzer target fuzz_match (needs clang++)" OFF)
+option(LOGREPORT_FUZZ "Build the libFuzzer targets fuzz_match and fuzz_memory_text (needs clang++)" OFF)
 
 # Shared with fuzz/, which adds libFuzzer's own instrumentation on top.
 set(LOGREPORT_SANITIZER_COMPILE_FLAGS
@@ -30,11 +30,11 @@ if(LOGREPORT_SANITIZE)
   endif()
 endif()
 
-# The hardening a distribution builds its programs with, in every optimised
-# build that carries no sanitizer (they bring their own checks, and fortified
-# calls would hide accesses from them): checked string and memory functions
-# where sizes are known, stack canaries, and a relocation table made read-only
-# once all symbols are bound at start.
+# The hardening a distribution builds its programs with, in every build that
+# carries no sanitizer (they bring their own checks, and fortified calls
+# would hide accesses from them): checked string and memory functions where
+# sizes are known (in optimised builds, which they need), stack canaries, and
+# a relocation table made read-only once all symbols are bound at start.
 #
 # Each flag is added only in the configurations whose flags from the caller
 # leave it unsaid, and only where the compiler or the linker takes it. The
@@ -45,7 +45,7 @@ endif()
 # builds with -D_FORTIFY_SOURCE=3 or -Wl,-z,relro alone thus gets its own
 # choice, and no warning that a macro is defined twice. A configuration whose
 # flags from the caller name a sanitizer gets none of them.
-option(LOGREPORT_HARDEN "Build optimised builds with _FORTIFY_SOURCE, stack protection and full RELRO" ON)
+option(LOGREPORT_HARDEN "Build with _FORTIFY_SOURCE (optimised builds), stack protection and full RELRO" ON)
 if(LOGREPORT_HARDEN AND NOT LOGREPORT_SANITIZE AND NOT LOGREPORT_FUZZ)
   include(CheckCXXCompilerFlag)
   include(CheckCXXSourceCompiles)

@@ -6,7 +6,8 @@
 # It is made on Linux where a static C++ program links with the compiler and
 # the flags in force, each configuration the build can make with its own
 # flags. Many systems lack the static C and C++ libraries unless asked
-# (Fedora, RHEL and openSUSE put them in glibc-static and libstdc++-static),
+# (Fedora and RHEL put them in glibc-static and libstdc++-static, openSUSE
+# in glibc-devel-static and its own static C++ package),
 # and a sanitizer given in CMAKE_CXX_FLAGS has no static runtime
 # ("cannot specify -static with -fsanitize=address"): there the tool alone is
 # built, and the build does not fail for want of its static twin. The check

@@ -32,6 +32,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "escaped.h"
 #include "line_matcher.h"
 #include "lines.h"
 #include "printer.h"
@@ -45,28 +46,6 @@ constexpr std::size_t max_compared_line = 4096;
 
 constexpr std::array<std::string_view, 7> group_names{
     "ip", "timestamp", "request", "status", "bytes", "referrer", "user_agent"};
-
-// Printable ASCII as it is, quote and backslash escaped, every other byte as \xHH.
-std::string escaped(std::string_view bytes)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte >= 0x20 && byte < 0x7f) {
-            out += c;
-        } else {
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xf];
-        }
-    }
-    out += '"';
-    return out;
-}
 
 [[noreturn]] void fail(const std::string& report)
 {

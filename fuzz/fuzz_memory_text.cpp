@@ -22,31 +22,10 @@
 #include <string>
 #include <string_view>
 
+#include "escaped.h"
 #include "memory_text.h"
 
 namespace {
-
-// Printable ASCII as it is, quote and backslash escaped, every other byte as \xHH.
-std::string escaped(std::string_view bytes)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte >= 0x20 && byte < 0x7f) {
-            out += c;
-        } else {
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xf];
-        }
-    }
-    out += '"';
-    return out;
-}
 
 [[noreturn]] void fail(std::string_view input, const std::string& what)
 {

@@ -1,11 +1,14 @@
 // Loading a whole file into memory.
 //
 // The file is read to its end in pieces, each into one small staging buffer
-// and copied from there into the file's buffer. The kernel's copy of a read
-// is slow into memory that has never been touched, and fast into a buffer
-// that stays in the processor's cache; the copy in user space that follows
-// costs far less than the difference. Every byte of the file's buffer is
-// taken from the run's memory budget, and the buffer is never zeroed first.
+// and copied from there into the file's buffer. On some processors the
+// kernel's copy of a read is slow into memory that has never been touched
+// and fast into a buffer that stays in the cache, and the copy in user space
+// that follows costs far less than the difference; where the two are alike,
+// the staging costs nothing that shows. The piece is small enough to stay in
+// the first-level cache (bench/probe measures the sizes). Every byte of the
+// file's buffer is taken from the run's memory budget, and the buffer is
+// never zeroed first.
 // A regular file's buffer is sized from its length, so a file longer than
 // the budget fails before a byte is read. Should the file have grown
 // meanwhile (a live log), the buffer grows to its new length, or by a step.
@@ -30,7 +33,8 @@
 // The file's bytes: `size` of them are the content.
 using file_bytes = heap_array<char>;
 
-// The size of the pieces a file is read in.
+// The size of the pieces a file is read in: the fastest of 16 KiB to 256 KiB
+// in the whole tool on the machine where it was measured.
 inline constexpr std::size_t read_piece_bytes = std::size_t{32} << 10;
 
 // How much a full buffer grows by at least, once it holds that much.

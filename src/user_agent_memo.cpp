@@ -32,17 +32,30 @@ static_assert(std::size_t{1} << slot_bits == memo_slots, "the slots are a power 
 // digit of a version are different agents, so no byte can be left out: a hash
 // of a few sampled bytes sent most agents of a real log to the same few slots.
 // A product carries each bit only upwards, so the slot is the top bits of the
-// last one, which every bit of every word reaches; folding the high half down
-// before it mixes a difference in the last word as well as one in the first.
+// last one, which every bit of every word reaches. The words go by turns to
+// two products of their own, which the processor works out side by side, and
+// the two meet at the end, one of them turned by half a word, so that a
+// difference in either reaches the top bits; folding the high half down
+// before the last product mixes a difference in the last word as well as one
+// in the first.
 std::size_t memo_slot_of(std::string_view agent) noexcept
 {
     constexpr std::uint64_t odd = 0x9e3779b97f4a7c15u;
+    constexpr std::uint64_t other_odd = 0xc2b2ae3d27d4eb4fu;
+    constexpr std::size_t word = sizeof(std::uint64_t);
     std::uint64_t hash = agent.size();
+    std::uint64_t other = other_odd;
     std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= agent.size(); at += sizeof(std::uint64_t)) {
-        hash = (hash ^ load_word(agent.data() + at, sizeof(std::uint64_t))) * odd;
+    for (; at + 2 * word <= agent.size(); at += 2 * word) {
+        hash = (hash ^ load_word(agent.data() + at, word)) * odd;
+        other = (other ^ load_word(agent.data() + at + word, word)) * other_odd;
     }
-    hash = (hash ^ load_word(agent.data() + at, agent.size() - at)) * odd;
+    if (at + word <= agent.size()) {
+        hash = (hash ^ load_word(agent.data() + at, word)) * odd;
+        at += word;
+    }
+    other = (other ^ load_word(agent.data() + at, agent.size() - at)) * other_odd;
+    hash = (hash ^ std::rotl(other, 32)) * odd;
     hash = (hash ^ (hash >> 32u)) * odd;
     return static_cast<std::size_t>(hash >> (64 - slot_bits));
 }
