@@ -6,6 +6,7 @@
 #include "log_file.h"
 
 #include "fifo_writer.h"
+#include "file_bytes_text.h"
 
 #include <gtest/gtest.h>
 
@@ -41,19 +42,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 };
 
-std::string_view content(const file_bytes& file)
-{
-    return {file.data.get(), file.size};
-}
 
-// `size` bytes of lines, each numbered, so that a byte out of place shows.
-std::string numbered_lines(std::size_t size)
-{
-    std::string text;
-    while (text.size() < size) text += "line " + std::to_string(text.size()) + " of the log\r\n";
-    text.resize(size);
-    return text;
-}
 
 // Sizes around the piece the file is read in, by path and through a pipe fed
 // in odd pieces: every byte arrives once and in order.

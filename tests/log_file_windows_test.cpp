@@ -3,6 +3,7 @@
 // named pipe, the way to hand the tool a stream there, read to its end in
 // either of its modes whatever its pieces against the tool's; a directory or
 // a missing name, nothing.
+#include "file_bytes_text.h"
 #include "log_file.h"
 
 #include "input_file.h"
@@ -23,18 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t piece = read_piece_bytes;
 
-std::string_view content(const file_bytes& file)
-{
-    return {file.data.get(), file.size};
-}
 
-std::string numbered_lines(std::size_t size)
-{
-    std::string text;
-    while (text.size() < size) text += "line " + std::to_string(text.size()) + " of the log\r\n";
-    text.resize(size);
-    return text;
-}
 
 // The UTF-8 of `path`, as the command line hands it to the tool.
 std::string utf8_path(const fs::path& path)
