@@ -9,18 +9,16 @@
 // memory_facts_posix.cpp reads the facts instead.
 #if defined(__linux__) && !defined(LOGREPORT_PLAIN_POSIX)
 
+#include "input_file.h"
 #include "memory_facts.h"
 #include "memory_text.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <initializer_list>
 #include <span>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -59,21 +57,18 @@ std::string_view read_text(std::initializer_list<std::string_view> pieces,
 {
     path_buffer path;
     if (!join(path, pieces)) return {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return {};
+    const std::optional<input_file> file = open_input(path.c_str());
+    if (!file) return {};
     std::size_t size = 0;
     bool complete = true;
     while (size < buffer.size()) {
-        const ssize_t got = ::read(fd, buffer.data() + size, buffer.size() - size);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            complete = false;
-            break;
-        }
-        size += static_cast<std::size_t>(got);
+        const std::optional<std::size_t> got =
+            read_input(*file, buffer.data() + size, buffer.size() - size);
+        if (!got) complete = false;
+        if (!got || *got == 0) break;
+        size += *got;
     }
-    ::close(fd);
+    close_input(*file);
     if (!complete) return {};
     return {buffer.data(), size};
 }

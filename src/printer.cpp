@@ -54,13 +54,14 @@ inline void put(buffered_output& out, std::string_view piece)
     out.buffer.size += piece.size();
 }
 
-} // namespace
-
+// What the block of `entry`, a record of a line of `text`, shows.
 block_values block_values_of(std::string_view text, const log_entry& entry) noexcept
 {
     return {ip_of(text, entry), os_label(entry.labels.os), browser_label(entry.labels.browser),
             status_of(text, entry)};
 }
+
+} // namespace
 
 write_result write_report(output_stream stream, const searched_log& log)
 {

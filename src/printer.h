@@ -44,9 +44,6 @@ void put_entry_block(std::size_t number, const block_values& values, Put&& put)
     put(std::string_view("\n\n"));
 }
 
-// What the block of `entry`, a record of a line of `text`, shows.
-block_values block_values_of(std::string_view text, const log_entry& entry) noexcept;
-
 // Writes the blocks of all records of `log` to `stream`: `failed` also when
 // there is no memory for the buffer.
 write_result write_report(output_stream stream, const searched_log& log);
