@@ -23,7 +23,7 @@
 // Left out as too small to show: the memo of user agents (about 0.6 MB).
 // From the tool it takes the size of a record (log_entry.h), the piece size
 // and the growth step of the file buffer (log_file.h) and the huge-page
-// advice (huge_pages.cpp), nothing else.
+// advice (large_buffers.h), nothing else.
 //
 // --read=HOW reads the file another way, for the probe of how bytes best
 // arrive (bench/probe): `staged:N` through a buffer of N bytes (the default
@@ -55,7 +55,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "huge_pages.h"
+#include "large_buffers.h"
 #include "log_entry.h"
 #include "log_file.h"
 
@@ -103,7 +103,7 @@ bool make_room(int fd, buffer& file, std::size_t more)
 {
     if (more <= file.capacity - file.size) return true;
     std::size_t step = std::min(file.capacity, growth_step);
-    if (!realloc_moves_pages) step = std::max(step, file.capacity / 2);
+    if (!realloc_moves_pages()) step = std::max(step, file.capacity / 2);
     std::size_t grown = std::max(file.capacity + step, file.size + more);
     const long long length = regular_file_length(fd);
     if (length >= 0) grown = std::max(grown, static_cast<std::size_t>(length));

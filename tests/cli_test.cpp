@@ -1,6 +1,7 @@
 // The whole program as a process: exact standard output, standard error and
 // exit status, on small fixtures written to a fresh temporary folder.
 #include "fifo_writer.h"
+#include "large_buffers.h"
 #include "log_file.h"
 #include "regex_reference.h"
 
@@ -502,7 +503,7 @@ TEST_F(CliAddressLimit, RuleOfThumbHoldsForFilesAndStreams)
         options.address_limit = log.size() + 36 * fits + 10 * MiB;
         // Where realloc copies, a stream's buffer grows by half, and the old
         // buffer stands beside the new one while it is copied.
-        if (stream && !realloc_moves_pages) options.address_limit += log.size() + log.size() / 2;
+        if (stream && !realloc_moves_pages()) options.address_limit += log.size() + log.size() / 2;
         const outcome r = run({stream ? "mixed.fifo" : "mixed.log"}, options);
         if (writer.joinable()) writer.join();
         EXPECT_EQ(r.signal, 0);

@@ -4,6 +4,7 @@
 #include "memory_budget.h"
 #include "memory_facts.h"
 #include "memory_text.h"
+#include "memory_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +76,6 @@ struct meminfo_case {
     std::optional<std::uint64_t> swap_free;
 };
 
-const std::string_view meminfo = "MemTotal:       24680652 kB\n"
-                                 "MemFree:        24162348 kB\n"
-                                 "MemAvailable:   20000000 kB\n"
-                                 "SwapCached:            0 kB\n"
-                                 "SwapTotal:       4000000 kB\n"
-                                 "SwapFree:        3000000 kB\n";
 
 TEST(MemoryText, MeminfoTellsWhatIsAvailableAndTheFreeSwap)
 {
@@ -116,8 +111,6 @@ struct group_list_case {
     std::vector<named_group> groups;
 };
 
-const std::string_view v2_self = "0::/system.slice/web.service\n";
-const std::string_view v1_self = "12:pids:/web\n4:cpu,memory,cpuacct:/web\n1:name=systemd:/web\n";
 
 TEST(MemoryText, CgroupListNamesTheMemoryGroups)
 {
@@ -227,8 +220,6 @@ struct room_case {
 // it the page cache of a log it has read: once, and then again, which moves
 // the pages to the active list.
 const std::string_view read_once = "anon 50000000\nfile 3150000000\nactive_file 0\ninactive_file 3150000000\nshmem 0\n";
-const std::string_view read_twice =
-    "anon 50000000\nfile 3150000000\nactive_file 3140000000\ninactive_file 10000000\nshmem 0\n";
 
 TEST(MemoryText, RoomUnderALimitCountsThePageCacheAsRoom)
 {
@@ -267,141 +258,6 @@ TEST(MemoryText, RoomUnderALimitCountsThePageCacheAsRoom)
     }
 }
 
-#if defined(__linux__) && !defined(LOGREPORT_PLAIN_POSIX)
-
-// A stand-in for the system's files: each is a path under the root and its
-// text; a text of nullopt makes a directory there, which opens but cannot be
-// read as a file.
-struct fake_file {
-    std::string path;
-    std::optional<std::string> text;
-};
-
-struct facts_case {
-    const char* name;
-    std::vector<fake_file> files;
-    std::optional<std::uint64_t> available;
-    std::optional<std::uint64_t> swap_free;
-    std::optional<std::uint64_t> group_room;
-};
-
-// read_memory_facts(root) in a thread of its own, waited for `limit` at most:
-// nothing when it has not returned by then. The thread is then left running
-// with its own copy of the root, and the test fails instead of hanging.
-std::optional<memory_facts> facts_within(const std::string& root, std::chrono::seconds limit)
-{
-    auto result = std::make_shared<std::promise<memory_facts>>();
-    std::future<memory_facts> facts = result->get_future();
-    std::thread([result, root] { result->set_value(read_memory_facts(root.c_str())); }).detach();
-    if (facts.wait_for(limit) != std::future_status::ready) return std::nullopt;
-    return facts.get();
-}
-
-TEST(MemoryFacts, AreReadFromTheSystemsFiles)
-{
-    const std::string v2_dir = "/sys/fs/cgroup/system.slice/web.service";
-    const std::string v1_dir = "/sys/fs/cgroup/memory/web";
-    const facts_case cases[] = {
-        {"meminfo alone", {{"/proc/meminfo", std::string(meminfo)}}, 20480000000, 3072000000, std::nullopt},
-        {"meminfo that cannot be read", {{"/proc/meminfo", std::nullopt}}, std::nullopt, std::nullopt, std::nullopt},
-        {"unified group whose page cache is on the active list",
-         {{"/proc/meminfo", std::string(meminfo)},
-          {"/proc/self/cgroup", std::string(v2_self)},
-          {v2_dir + "/memory.max", "8589934592\n"},
-          {v2_dir + "/memory.current", "3200000000\n"},
-          {v2_dir + "/memory.stat", std::string(read_twice)}},
-         20480000000,
-         3072000000,
-         8539934592},
-        {"a parent's limit below the group's",
-         {{"/proc/self/cgroup", std::string(v2_self)},
-          {v2_dir + "/memory.max", "4294967296\n"},
-          {v2_dir + "/memory.current", "0\n"},
-          {"/sys/fs/cgroup/system.slice/memory.max", "1073741824\n"},
-          {"/sys/fs/cgroup/system.slice/memory.current", "73741824\n"}},
-         std::nullopt,
-         std::nullopt,
-         1000000000},
-        {"a container that mounts its own group as the root",
-         {{"/proc/self/cgroup", "0::/kubepods/pod1/abc\n"},
-          {"/sys/fs/cgroup/memory.max", "536870912\n"},
-          {"/sys/fs/cgroup/memory.current", "36870912\n"}},
-         std::nullopt,
-         std::nullopt,
-         500000000},
-        {"a group path without its leading slash",
-         {{"/proc/self/cgroup", "0::system.slice\n"},
-          {"/sys/fs/cgroup/system.slice/memory.max", "2000\n"},
-          {"/sys/fs/cgroup/memory.max", "3000\n"}},
-         std::nullopt,
-         std::nullopt,
-         2000},
-        {"version 1 group with a limit",
-         {{"/proc/self/cgroup", std::string(v1_self)},
-          {v1_dir + "/memory.limit_in_bytes", "1073741824\n"},
-          {v1_dir + "/memory.usage_in_bytes", "600000000\n"},
-          {v1_dir + "/memory.stat", "cache 500000000\nrss 100000000\ntotal_inactive_file 100000000\ntotal_active_file 300000000\n"}},
-         std::nullopt,
-         std::nullopt,
-         873741824},
-        {"version 1 group without a limit, as the kernel writes it",
-         {{"/proc/self/cgroup", std::string(v1_self)},
-          {v1_dir + "/memory.limit_in_bytes", "9223372036854771712\n"},
-          {v1_dir + "/memory.usage_in_bytes", "600000000\n"}},
-         std::nullopt,
-         std::nullopt,
-         std::nullopt},
-        {"both versions: the lesser room",
-         {{"/proc/self/cgroup", std::string(v1_self) + std::string(v2_self)},
-          {v1_dir + "/memory.limit_in_bytes", "3000\n"},
-          {v2_dir + "/memory.max", "2000\n"}},
-         std::nullopt,
-         std::nullopt,
-         2000},
-    };
-
-    std::string pattern = (fs::temp_directory_path() / "logreport-memory-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path scratch = pattern;
-    int tree = 0;
-    for (const facts_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path root = scratch / std::to_string(tree++);
-        fs::create_directories(root);
-        for (const fake_file& file : c.files) {
-            const fs::path path = root / file.path.substr(1);
-            fs::create_directories(path.parent_path());
-            if (!file.text) {
-                fs::create_directory(path);
-                continue;
-            }
-            std::ofstream(path, std::ios::binary) << *file.text;
-        }
-        const std::optional<memory_facts> facts = facts_within(root.string(), std::chrono::seconds(20));
-        if (!facts) {
-            ADD_FAILURE() << "read_memory_facts did not return within 20 s";
-            continue;
-        }
-        EXPECT_EQ(facts->available, c.available);
-        EXPECT_EQ(facts->swap_free, c.swap_free);
-        EXPECT_EQ(facts->group_room, c.group_room);
-        EXPECT_EQ(facts->physical, physical_memory()) << "from the system, whatever the root";
-    }
-    fs::remove_all(scratch);
-}
-
-#elif !defined(_WIN32)
-
-TEST(MemoryFacts, AreThePhysicalMemoryAloneWhereNoFilesAreRead)
-{
-    const memory_facts facts = read_memory_facts("");
-    EXPECT_EQ(facts.available, std::nullopt);
-    EXPECT_EQ(facts.swap_free, std::nullopt);
-    EXPECT_EQ(facts.group_room, std::nullopt);
-    EXPECT_EQ(facts.physical, physical_memory());
-}
-
-#endif
 
 TEST(MemoryBudget, GrowthTakesItsBytesFromTheBudget)
 {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "huge_pages.h"
 #include "input_file.h"
+#include "large_buffers.h"
 
 namespace {
 
@@ -22,8 +22,9 @@ bool read_to_end(input_file file, file_bytes& bytes, heap_array<char>& piece, me
         if (*got == 0) return true;
         if (*got > bytes.capacity - bytes.size) {
             if (bytes.size > std::numeric_limits<std::size_t>::max() - *got) return false;
-            const std::optional<std::size_t> capacity = grown_capacity(
-                bytes.capacity, bytes.size + *got, regular_file_length(file), realloc_moves_pages);
+            const std::optional<std::size_t> capacity =
+                grown_capacity(bytes.capacity, bytes.size + *got, regular_file_length(file),
+                               realloc_moves_pages());
             if (!capacity || !grow_within_budget(bytes, *capacity, budget)) return false;
         }
         std::memcpy(bytes.data.get() + bytes.size, piece.data.get(), *got);

@@ -3,6 +3,7 @@
 // within a memory budget: a file's buffer is its length, a stream's stays
 // within a step of its bytes, and neither passes the budget, however long the
 // input is or whether it ends at all.
+#include "large_buffers.h"
 #include "log_file.h"
 
 #include "fifo_writer.h"
@@ -104,12 +105,12 @@ TEST_F(LogFile, StreamStaysWithinAStepOfItsBytes)
     writer.join();
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(content(*file), text);
-#if defined(__linux__) && defined(__GLIBC__) && !defined(LOGREPORT_PLAIN_POSIX)
-    EXPECT_LE(file->capacity, text.size() + MiB) << "a stream holds no more than a step beyond its bytes";
-#else
-    // Where realloc copies, the buffer grows by half, so that the copies stay linear.
-    EXPECT_LE(file->capacity, text.size() + text.size() / 2 + MiB);
-#endif
+    if (realloc_moves_pages()) {
+        EXPECT_LE(file->capacity, text.size() + MiB) << "a stream holds no more than a step beyond its bytes";
+    } else {
+        // Where realloc copies, the buffer grows by half, so that the copies stay linear.
+        EXPECT_LE(file->capacity, text.size() + text.size() / 2 + MiB);
+    }
     EXPECT_EQ(unlimited_memory.remaining - budget.remaining, file->capacity) << "every byte comes from the budget";
 }
 

@@ -4,14 +4,9 @@
 // plain record so that the arithmetic can be checked apart from the system:
 // what can be had without swapping, free swap, the room left under the limits
 // the run is held to, and the physical memory, each empty where the system
-// does not tell it. Each platform fills the record in a file of its own, and
-// the build compiles every file, each of which holds code only where it
-// applies: Linux reads /proc and its control groups (memory_facts_linux.cpp,
-// which reads the texts with memory_text.h); any other POSIX system, and Linux
-// built with LOGREPORT_PLAIN_POSIX, knows only the physical memory
-// (memory_facts_posix.cpp); Windows tells what is available, its page file
-// and the limits of the job the run is in (memory_facts_windows.cpp, which
-// only Windows builds compile).
+// does not tell it. Each platform fills the record in its own folder: Linux
+// from /proc and its control groups, any other POSIX system from the physical
+// memory alone, Windows from its commit limit and the job the run is in.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +30,3 @@ struct memory_facts {
 // from the system itself, whatever `root` is, and a platform that reads no
 // files ignores `root`.
 memory_facts read_memory_facts(const char* root) noexcept;
-
-// The physical memory as sysconf tells it, on POSIX systems.
-std::optional<std::uint64_t> physical_memory() noexcept;

@@ -4,14 +4,11 @@
 // the least left under the memory limit of each control group the run is in,
 // of either version, and of every group above it, as /proc/self/cgroup names
 // them. This file only opens and reads those files, into fixed buffers on the
-// stack with no allocation; what their texts mean is memory_text.h's. Built
-// with LOGREPORT_PLAIN_POSIX, or for another system, it holds nothing and
-// memory_facts_posix.cpp reads the facts instead.
-#if defined(__linux__) && !defined(LOGREPORT_PLAIN_POSIX)
-
-#include "input_file.h"
+// stack with no allocation; what their texts mean is memory_text.h's.
 #include "memory_facts.h"
+#include "input_file.h"
 #include "memory_text.h"
+#include "physical_memory.h"
 
 #include <algorithm>
 #include <array>
@@ -149,5 +146,3 @@ memory_facts read_memory_facts(const char* root) noexcept
     facts.physical = physical_memory();
     return facts;
 }
-
-#endif

@@ -1,16 +1,13 @@
-// The advice by madvise where the system has MADV_HUGEPAGE (Linux); where it
-// has no <sys/mman.h> at all (Windows), the function is left empty.
-#include "huge_pages.h"
+// Large buffers on Linux: huge pages by madvise, and glibc's `realloc`, which
+// serves a large block from a mapping of its own and grows it with mremap.
+#include "large_buffers.h"
 
 #include <cstdint>
-#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #include <unistd.h>
-#endif
 
-void advise_huge_pages([[maybe_unused]] void* buffer, [[maybe_unused]] std::size_t size) noexcept
+void advise_huge_pages(void* buffer, std::size_t size) noexcept
 {
-#if defined(MADV_HUGEPAGE) && !defined(LOGREPORT_PLAIN_POSIX)
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
     const std::uintptr_t start = (begin + page - 1) / page * page;
@@ -20,5 +17,13 @@ void advise_huge_pages([[maybe_unused]] void* buffer, [[maybe_unused]] std::size
     if (end > start) {
         ::madvise(static_cast<char*>(buffer) + (start - begin), end - start, MADV_HUGEPAGE);
     }
+}
+
+bool realloc_moves_pages() noexcept
+{
+#if defined(__GLIBC__)
+    return true;
+#else
+    return false; // musl and others copy
 #endif
 }

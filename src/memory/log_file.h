@@ -1,0 +1,42 @@
+// Loading a whole file into memory, within the run's budget.
+//
+// The file is read to its end in small pieces through one staging buffer
+// that stays in the cache, and each piece is copied into the file's buffer
+// (bench/README.md tells why and how the piece was chosen). A regular file's
+// buffer is sized from its length, so a file longer than the budget fails
+// before a byte is read; a stream of unknown length grows its buffer as it
+// goes, and one that never ends is read until the budget is spent. Failure
+// to open, to read or to find the memory is one outcome, an empty result,
+// which the caller reports alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "heap_array.h"
+#include "memory_budget.h"
+
+// The file's bytes: `size` of them are the content.
+using file_bytes = heap_array<char>;
+
+// The size of the pieces a file is read in.
+inline constexpr std::size_t read_piece_bytes = std::size_t{32} << 10;
+
+// How much a full buffer grows by at least, once it holds that much. Where
+// `realloc` moves pages, a buffer past it grows by this step alone, so it never
+// holds more than a step beyond its bytes; elsewhere it grows by half, so
+// that the copies stay linear in the stream's length.
+inline constexpr std::size_t growth_step = std::size_t{1} << 20;
+
+// The next capacity of a buffer of `capacity` bytes that must hold `needed`
+// bytes now, of a file whose length is `length` where it is known, when
+// `realloc` moves pages (`moves_pages`) or copies bytes; nothing past what a
+// size can count.
+std::optional<std::size_t> grown_capacity(std::size_t capacity, std::size_t needed,
+                                          std::optional<std::uint64_t> length,
+                                          bool moves_pages) noexcept;
+
+// The whole content of the file at `path`, its buffer taken from `budget`,
+// or nothing when it cannot be read within it.
+std::optional<file_bytes> load_file(const char* path, memory_budget& budget);

@@ -1,0 +1,12 @@
+// Large buffers on a POSIX system that promises neither huge pages nor a
+// `realloc` that moves pages: no advice, and growth that copies.
+#include "large_buffers.h"
+
+void advise_huge_pages(void* /*buffer*/, std::size_t /*size*/) noexcept
+{
+}
+
+bool realloc_moves_pages() noexcept
+{
+    return false;
+}

@@ -1,0 +1,11 @@
+// The memory facts of a POSIX system that tells only its physical memory,
+// which is what the budget falls back on.
+#include "memory_facts.h"
+#include "physical_memory.h"
+
+memory_facts read_memory_facts(const char* /*root*/) noexcept
+{
+    memory_facts facts;
+    facts.physical = physical_memory();
+    return facts;
+}
