@@ -1,13 +1,11 @@
 // logreport FILE: the report of every access-log line in FILE.
 //
-// This file only wires the pieces together in their phases (load the whole
-// file, search every line, write every block) and turns the outcome into the
-// exit status: 0 after a complete report, 1 when the file cannot be read or
-// the report cannot be written. Running out of memory, or out of the memory
-// budget the run keeps, is one of those failures, never a crash: every piece
-// reports it as a result, and the message is the one of the phase it happens
-// in. Where the system ends no process for a reader that went away, the run
-// ends quietly with `reader_gone_status`, as such a signal would end it.
+// Only the wiring of the phases (load the whole file, search every line,
+// write every block) and the exit status: 0 after a complete report, 1 when
+// the file cannot be read or the report cannot be written, running out of
+// memory or budget included. Where the system ends no process for a reader
+// that went away, the run ends quietly with `reader_gone_status`, as the
+// signal would end it.
 #include <optional>
 #include <string_view>
 #include <utility>

@@ -1,12 +1,10 @@
 // Growable arrays whose growth can fail softly.
 //
-// Every large piece of memory a run needs (the file's bytes, the records, the
-// report's buffer) lives in a `heap_array`: `malloc`'d memory of trivially
-// copyable elements that grows by `realloc`. Running out of memory is then a
-// `false` that the caller turns into the phase's message and exit status,
-// instead of an exception that ends the process. `realloc` also lets a large
-// array grow without copying: the C library can move its pages to a larger
-// mapping instead of copying them into fresh memory.
+// Every large buffer of a run (the file's bytes, the records, the report's
+// buffer) is `malloc`'d memory of trivially copyable elements grown by
+// `realloc`, so that running out of memory is a `false` the caller turns
+// into its phase's message, never an exception, and a large array can grow
+// by moving pages instead of copying where the C library does that.
 #pragma once
 
 #include <cstddef>

@@ -1,16 +1,11 @@
 // The memory a run may take, decided once when it starts.
 //
-// On a machine as it comes, Linux does not refuse memory: it grants far more
-// than it has and, once the pages are touched, kills a process to get them
-// back, and not always the one that asked. The tool is often run on the busy
-// server whose log it reads, so it decides for itself how much it takes: what
-// the system can give when the run starts (on Linux what the kernel counts as
-// available plus free swap, and no more than the room left under the limits
-// of the control groups it runs in; elsewhere the physical memory), less a
-// margin for everything else. Every large buffer is taken from that budget,
-// and growth that would pass it fails exactly like an allocation the system
-// refused. The facts are read into a plain record (memory_facts.h), and the
-// arithmetic is a function of that record alone, so both can be checked apart.
+// Linux grants more memory than it has and later kills a process, not always
+// the one that asked, to get pages back; the tool often runs on the busy
+// server whose log it reads. So it keeps its own budget: what the system can
+// give at the start, less a margin, and growth past it fails like a refused
+// allocation. The figures come in a plain record (memory_facts.h) and the
+// arithmetic is a function of that record alone, so both are checked apart.
 #pragma once
 
 #include <cstddef>

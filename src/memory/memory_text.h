@@ -1,13 +1,10 @@
 // The texts of the files that tell of memory on Linux, read into plain values.
 //
-// /proc/meminfo, /proc/self/cgroup, and a control group's limit, use and
-// memory.stat are read here from text already in memory, by pure functions
-// that make no system call and allocate nothing, so the running system and
-// tables of examples go through the same code. A file may say anything: every
-// function accepts any bytes, takes a number only when all of it fits in 64
-// bits, and every walk over a text or a path moves forward at each step, so
-// each one ends. memory_facts_linux.cpp reads the files and hands their texts
-// here; nothing in this file depends on the system it is built for.
+// Pure functions over text already in memory (no system call, no allocation),
+// so the running system and tables of examples go through the same code; the
+// Linux platform folder reads the files. Any bytes are accepted, a number is
+// taken only when it fits in 64 bits, and every walk moves forward, so each
+// one ends.
 #pragma once
 
 #include <cstdint>
