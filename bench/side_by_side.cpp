@@ -7,10 +7,10 @@
 // that a noisy moment of a shared machine falls on all of them alike instead
 // of on one. A warm-up round comes first and is not counted. Wall time comes
 // from the monotonic clock around fork and wait; peak memory is the child's
-// maximum resident set from wait4, and its system (kernel) time is ru_stime
-// from the same call. The table goes to standard output; one line per command
-// ("label median min max runs peak_kb sys_median") goes to SUMMARY for the
-// calling script. Any command that fails ends the measurement with status 1.
+// maximum resident set from wait4, and its user and system (kernel) times are
+// ru_utime and ru_stime from the same call. The table goes to standard
+// output; one line per command ("label median min max runs peak_kb
+// sys_median user_median") goes to SUMMARY for the calling script. Any command that fails ends the measurement with status 1.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +30,7 @@ struct command {
     std::vector<char*> argv; // ends in nullptr
     std::vector<double> seconds;
     std::vector<double> system_seconds;
+    std::vector<double> user_seconds;
     long peak_kb = 0;
 };
 
@@ -65,6 +66,8 @@ bool run_once(command& c, bool counted)
         c.seconds.push_back(elapsed);
         c.system_seconds.push_back(static_cast<double>(usage.ru_stime.tv_sec) +
                                    static_cast<double>(usage.ru_stime.tv_usec) * 1e-6);
+        c.user_seconds.push_back(static_cast<double>(usage.ru_utime.tv_sec) +
+                                 static_cast<double>(usage.ru_utime.tv_usec) * 1e-6);
         c.peak_kb = std::max(c.peak_kb, usage.ru_maxrss);
     }
     return true;
@@ -93,7 +96,7 @@ int main(int argc, char** argv)
     for (int i = 5; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0) continue;
         if (i == 5 || std::strcmp(argv[i - 1], "--") == 0) {
-            commands.push_back(command{argv[i], {}, {}, {}, 0});
+            commands.push_back(command{argv[i], {}, {}, {}, {}, 0});
             continue;
         }
         commands.back().argv.push_back(argv[i]);
@@ -119,18 +122,19 @@ int main(int argc, char** argv)
 
     std::FILE* summary = std::fopen(summary_path, "w");
     if (summary == nullptr) return 1;
-    std::printf("%-16s %10s %10s %21s %5s %10s %8s %8s\n", "command", "MB/s", "median s", "range s", "runs",
-                "peak MB", "x input", "sys s");
+    std::printf("%-16s %10s %10s %21s %5s %10s %8s %8s %8s\n", "command", "MB/s", "median s", "range s",
+                "runs", "peak MB", "x input", "sys s", "user s");
     for (const command& c : commands) {
         double mid = median(c.seconds);
         auto [low, high] = std::minmax_element(c.seconds.begin(), c.seconds.end());
         double system_mid = median(c.system_seconds);
+        double user_mid = median(c.user_seconds);
         double peak_bytes = static_cast<double>(c.peak_kb) * 1024.0;
-        std::printf("%-16s %10.1f %10.4f %10.4f-%-10.4f %5zu %10.1f %8.2f %8.4f\n", c.label.c_str(),
+        std::printf("%-16s %10.1f %10.4f %10.4f-%-10.4f %5zu %10.1f %8.2f %8.4f %8.4f\n", c.label.c_str(),
                     input_bytes / 1e6 / mid, mid, *low, *high, c.seconds.size(), peak_bytes / 1e6,
-                    peak_bytes / input_bytes, system_mid);
-        std::fprintf(summary, "%s %.6f %.6f %.6f %zu %ld %.6f\n", c.label.c_str(), mid, *low, *high,
-                     c.seconds.size(), c.peak_kb, system_mid);
+                    peak_bytes / input_bytes, system_mid, user_mid);
+        std::fprintf(summary, "%s %.6f %.6f %.6f %zu %ld %.6f %.6f\n", c.label.c_str(), mid, *low, *high,
+                     c.seconds.size(), c.peak_kb, system_mid, user_mid);
     }
     return std::fclose(summary) == 0 ? 0 : 1;
 }
