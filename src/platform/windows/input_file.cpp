@@ -1,7 +1,8 @@
 // Reading a file with Win32 handles.
 //
-// The path, UTF-8 as the command line gave it, is opened by its UTF-16 name
-// (CreateFileW), so that any name Windows can hold is found. The file is
+// The path, WTF-8 as the command line gave it, is opened by its UTF-16 name
+// (CreateFileW), the same units that were typed, so that any name Windows
+// can hold is found, one with a lone surrogate too. The file is
 // shared for reading, writing and deletion alike: a log the web server is
 // still writing, or rotating away, is read as it stands, and the server is
 // never refused its own file. A directory cannot be opened this way (that
@@ -21,7 +22,7 @@
 
 #include <algorithm>
 
-#include "utf16_windows.h"
+#include "wtf8_windows.h"
 
 namespace {
 

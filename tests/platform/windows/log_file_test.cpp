@@ -1,12 +1,14 @@
-// load_file on Windows: a file found by a name in any script, read whole
-// while the server that writes it keeps it open and even renames it; a
-// named pipe, the way to hand the tool a stream there, read to its end in
-// either of its modes whatever its pieces against the tool's, and however its
-// server ends it; a directory or a missing name, nothing.
+// load_file on Windows: a file found by a name in any script, a surrogate
+// without its pair too, read whole while the server that writes it keeps it
+// open and even renames it; a named pipe, the way to hand the tool a stream
+// there, read to its end in either of its modes whatever its pieces against
+// the tool's, and however its server ends it; a directory or a missing name,
+// nothing.
 #include "file_bytes_text.h"
 #include "log_file.h"
 
 #include "input_file.h"
+#include "wtf8_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,31 @@ TEST_F(LogFileWindows, DirectoryOrMissingNameGivesNothing)
         SCOPED_TRACE(utf8_path(path));
         memory_budget budget = unlimited_memory;
         EXPECT_FALSE(load_file(utf8_path(path).c_str(), budget));
+    }
+}
+
+// A name may hold a surrogate without its pair, which NTFS keeps and no
+// UTF-8 can: the command line gives it as WTF-8, which opens that very file.
+TEST_F(LogFileWindows, NameWithALoneSurrogateIsFound)
+{
+    const std::string text = numbered_lines(1000);
+    for (const wchar_t* name : {L"lone \xd800 high.log", L"lone \xdc00 low.log", L"\xdbff"}) {
+        const std::wstring path = (dir / name).wstring();
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            GTEST_SKIP() << "the system cannot make a name with a lone surrogate: error " << GetLastError();
+        }
+        DWORD put = 0;
+        const bool written = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &put, nullptr) != FALSE;
+        CloseHandle(file);
+        ASSERT_TRUE(written && put == text.size());
+        const heap_array<char> typed = wtf8_of(path.c_str());
+        ASSERT_TRUE(typed.data);
+        SCOPED_TRACE(typed.data.get());
+        memory_budget budget = unlimited_memory;
+        const std::optional<file_bytes> loaded = load_file(typed.data.get(), budget);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(content(*loaded), text);
     }
 }
 
