@@ -94,6 +94,8 @@ std::optional<std::uint64_t> committed_in_job(HANDLE job) noexcept
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (!set_capacity(list, counts_units + ids)) return std::nullopt;
         auto* header = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(list.data.get());
+        header->NumberOfAssignedProcesses = 0; // as told where the list is too long
+        header->NumberOfProcessIdsInList = 0;
         const auto bytes = static_cast<DWORD>(list.capacity * sizeof(ULONG_PTR));
         const bool read = QueryInformationJobObject(job, JobObjectBasicProcessIdList, header, bytes,
                                                     nullptr) != FALSE;
