@@ -147,14 +147,41 @@ if(TARGET logreport_static)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/logreport COMPONENT tarball EXCLUDE_FROM_ALL)
 endif()
 
-# The zip for Windows: the tool, LICENSE and README.md side by side in its
-# one folder, logreport-VERSION-ARCH-windows/, as a Windows program is
-# unpacked and run from where it lies. The manual page stays out: Windows has
-# no man.
+# The zip for Windows: the tool, LICENSE, a README.txt written for Windows
+# users (packaging/windows/README.txt.in, with this version) and the manual
+# page rendered as text, MANUAL.txt, side by side in its one folder,
+# logreport-VERSION-ARCH-windows/, as a Windows program is unpacked and run
+# from where it lies. Windows has no man, so the page goes as text, made in
+# B/zip by groff (packaging/windows/render_manual.cmake); both texts have
+# CRLF line ends. Without groff the build makes the rest, and `cpack` fails
+# saying why instead of making a zip without its manual.
+set(LOGREPORT_ZIP_FOLDER "logreport-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}-windows")
 if(WIN32)
+  set(zip_dir ${PROJECT_BINARY_DIR}/zip)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${zip_dir}/README.txt
+                 @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS logreport RUNTIME DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${zip_dir}/README.txt
           DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
+  find_program(LOGREPORT_GROFF groff)
+  mark_as_advanced(LOGREPORT_GROFF)
+  if(LOGREPORT_GROFF)
+    set(render_manual ${PROJECT_SOURCE_DIR}/packaging/windows/render_manual.cmake)
+    add_custom_command(
+      OUTPUT ${zip_dir}/MANUAL.txt
+      COMMAND ${CMAKE_COMMAND} -DGROFF=${LOGREPORT_GROFF} -DPAGE=${LOGREPORT_MAN_PAGE}
+              -DOUT=${zip_dir}/MANUAL.txt -P ${render_manual}
+      DEPENDS ${LOGREPORT_MAN_PAGE} ${render_manual}
+      COMMENT "Rendering the manual page as text for the zip"
+      VERBATIM)
+    add_custom_target(zip_documents ALL DEPENDS ${zip_dir}/MANUAL.txt)
+    install(FILES ${zip_dir}/MANUAL.txt DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
+  else()
+    message(STATUS "groff not found: `cpack` cannot render the manual page for the zip")
+    install(CODE "message(FATAL_ERROR \"The zip carries the manual page as text, which groff renders: \"
+                                      \"install groff (Debian: groff-base) and configure again.\")"
+            COMPONENT zip EXCLUDE_FROM_ALL)
+  endif()
 endif()
 
 # The folders of the packages, each with those above it up to the prefix.
@@ -294,7 +321,7 @@ set(CPACK_LOGREPORT_TARBALL_NAME "logreport-${PROJECT_VERSION}-${CMAKE_SYSTEM_PR
 # The zip, by the processor the toolchain names (x86_64); `cpack` alone
 # makes it in a Windows build.
 set(CPACK_LOGREPORT_ZIP ${WIN32})
-set(CPACK_LOGREPORT_ZIP_NAME "logreport-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}-windows")
+set(CPACK_LOGREPORT_ZIP_NAME "${LOGREPORT_ZIP_FOLDER}")
 set(CPACK_LOGREPORT_SORTED_ZIP ${PROJECT_SOURCE_DIR}/cmake/sorted_zip.cmake)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

@@ -1,23 +1,28 @@
 // Reading a file with Win32 handles.
 //
-// The path, UTF-8 as the command line gave it, is opened by its UTF-16 name
-// (CreateFileW), so that any name Windows can hold is found. The file is
+// The path, WTF-8 as the command line gave it, is opened by its UTF-16 name
+// (CreateFileW), the same units that were typed, so that any name Windows
+// can hold is found, one with a lone surrogate too. The file is
 // shared for reading, writing and deletion alike: a log the web server is
 // still writing, or rotating away, is read as it stands, and the server is
 // never refused its own file. A directory cannot be opened this way (that
 // needs FILE_FLAG_BACKUP_SEMANTICS), so it fails to open, as it fails to
 // read on POSIX systems. Only a disk file has a length; a pipe, a named pipe
-// (\\.\pipe\NAME) or the console (CONIN$) is read as a stream. The end of a
-// pipe is its writer closing it, which ReadFile reports as a broken pipe. A
-// pipe whose writer sends messages is read as bytes all the same: a handle
-// that CreateFileW opens reads in byte mode, so no message is cut short.
+// (\\.\pipe\NAME) or the console (CONIN$) is read as a stream. A pipe ends
+// when its writer is done with it, which ReadFile reports as one of two
+// errors: a broken pipe when the writer closed its end, and a pipe no longer
+// connected when a named pipe's server disconnected the tool, as a server
+// does after flushing its last byte (the flush waits until the tool has read
+// every byte, so nothing is lost between the two). A pipe whose writer sends
+// messages is read as bytes all the same: a handle that CreateFileW opens
+// reads in byte mode, so no message is cut short.
 #include "input_file.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "utf16_windows.h"
+#include "wtf8_windows.h"
 
 namespace {
 
@@ -57,7 +62,8 @@ std::optional<std::size_t> read_input(input_file file, char* into, std::size_t s
     DWORD got = 0;
     const auto wanted = static_cast<DWORD>(std::min(size, largest_read));
     if (ReadFile(handle_of(file), into, wanted, &got, nullptr) != FALSE) return got;
-    if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) return 0;
     return std::nullopt;
 }
 

@@ -1,12 +1,14 @@
-// load_file on Windows: a file found by a name in any script, read whole
-// while the server that writes it keeps it open and even renames it; a
-// named pipe, the way to hand the tool a stream there, read to its end in
-// either of its modes whatever its pieces against the tool's; a directory or
-// a missing name, nothing.
+// load_file on Windows: a file found by a name in any script, a surrogate
+// without its pair too, read whole while the server that writes it keeps it
+// open and even renames it; a named pipe, the way to hand the tool a stream
+// there, read to its end in either of its modes whatever its pieces against
+// the tool's, and however its server ends it; a directory or a missing name,
+// nothing.
 #include "file_bytes_text.h"
 #include "log_file.h"
 
 #include "input_file.h"
+#include "wtf8_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,31 @@ TEST_F(LogFileWindows, DirectoryOrMissingNameGivesNothing)
     }
 }
 
+// A name may hold a surrogate without its pair, which NTFS keeps and no
+// UTF-8 can: the command line gives it as WTF-8, which opens that very file.
+TEST_F(LogFileWindows, NameWithALoneSurrogateIsFound)
+{
+    const std::string text = numbered_lines(1000);
+    for (const wchar_t* name : {L"lone \xd800 high.log", L"lone \xdc00 low.log", L"\xdbff"}) {
+        const std::wstring path = (dir / name).wstring();
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            GTEST_SKIP() << "the system cannot make a name with a lone surrogate: error " << GetLastError();
+        }
+        DWORD put = 0;
+        const bool written = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &put, nullptr) != FALSE;
+        CloseHandle(file);
+        ASSERT_TRUE(written && put == text.size());
+        const heap_array<char> typed = wtf8_of(path.c_str());
+        ASSERT_TRUE(typed.data);
+        SCOPED_TRACE(typed.data.get());
+        memory_budget budget = unlimited_memory;
+        const std::optional<file_bytes> loaded = load_file(typed.data.get(), budget);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(content(*loaded), text);
+    }
+}
+
 // A web server keeps its log open for writing, and rotates it by renaming it
 // while it is open: neither may stop the tool, nor the tool stop them.
 TEST_F(LogFileWindows, LogTheServerHoldsOpenIsReadAndMayBeRenamed)
@@ -116,14 +143,21 @@ TEST_F(LogFileWindows, RegularFileNeedsItsLength)
     }
 }
 
+// How a pipe's server ends a stream once it has written it all: by closing
+// its handle, which the reader sees as a broken pipe, or as the system's
+// documents show it, flushing (which waits until the reader has every byte),
+// disconnecting the reader and then closing, which the reader sees as a pipe
+// no longer connected.
+enum class pipe_ending { close, disconnect };
+
 // Serves `text` once through the named pipe `name`, in writes of `write_size`
-// bytes (each a message of its own in message mode), then closes it.
+// bytes (each a message of its own in message mode), then ends by `ending`.
 std::thread pipe_server(const std::wstring& name, const std::string& text, bool messages,
-                        std::size_t write_size, HANDLE& pipe)
+                        std::size_t write_size, pipe_ending ending, HANDLE& pipe)
 {
     const DWORD mode = messages ? PIPE_TYPE_MESSAGE : PIPE_TYPE_BYTE;
     pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, mode | PIPE_WAIT, 1, 65536, 65536, 0, nullptr);
-    return std::thread([pipe, &text, write_size] {
+    return std::thread([pipe, &text, write_size, ending] {
         if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t n = std::min(write_size, text.size() - at);
@@ -132,6 +166,7 @@ std::thread pipe_server(const std::wstring& name, const std::string& text, bool 
             at += put;
         }
         FlushFileBuffers(pipe);
+        if (ending == pipe_ending::disconnect) DisconnectNamedPipe(pipe);
         CloseHandle(pipe);
     });
 }
@@ -153,20 +188,29 @@ TEST_F(LogFileWindows, NamedPipeIsReadToItsEnd)
         {true, 3 * piece, 3 * piece},     // one message of three pieces
     };
     int n = 0;
-    for (const pipe_case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.size) + " bytes in " + (c.messages ? "messages" : "writes") + " of " +
-                     std::to_string(c.write_size));
-        const std::wstring name = L"\\\\.\\pipe\\logreport-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                  std::to_wstring(n++);
-        const std::string text = numbered_lines(c.size);
-        HANDLE pipe = INVALID_HANDLE_VALUE;
-        std::thread server = pipe_server(name, text, c.messages, c.write_size, pipe);
-        ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-        memory_budget budget = unlimited_memory;
-        const std::optional<file_bytes> file = load_file(utf8_path(fs::path(name)).c_str(), budget);
-        server.join();
-        ASSERT_TRUE(file);
-        EXPECT_TRUE(content(*file) == text) << "the bytes differ";
+    for (const pipe_ending ending : {pipe_ending::close, pipe_ending::disconnect}) {
+        for (const pipe_case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.size) + " bytes in " + (c.messages ? "messages" : "writes") + " of " +
+                         std::to_string(c.write_size) + ", then " +
+                         (ending == pipe_ending::close ? "closed" : "disconnected"));
+            const std::wstring name = L"\\\\.\\pipe\\logreport-test-" + std::to_wstring(GetCurrentProcessId()) +
+                                      L"-" + std::to_wstring(n++);
+            const std::string text = numbered_lines(c.size);
+            HANDLE pipe = INVALID_HANDLE_VALUE;
+            std::thread server = pipe_server(name, text, c.messages, c.write_size, ending, pipe);
+            if (pipe == INVALID_HANDLE_VALUE) {
+                server.join();
+                FAIL() << "no pipe: error " << GetLastError();
+            }
+            memory_budget budget = unlimited_memory;
+            const std::optional<file_bytes> file = load_file(utf8_path(fs::path(name)).c_str(), budget);
+            server.join();
+            if (!file) {
+                ADD_FAILURE() << "not loaded";
+                continue;
+            }
+            EXPECT_TRUE(content(*file) == text) << "the bytes differ";
+        }
     }
 }
 

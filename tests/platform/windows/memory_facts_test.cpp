@@ -1,14 +1,18 @@
 // The memory facts of Windows: the room under a job's limits by its flags,
-// the machine's figures as the budget takes them, and the running system's
-// facts, which Wine takes from the machine it runs on.
+// the commit of a job's processes, the machine's figures as the budget takes
+// them, and the running system's facts, which Wine takes from the machine it
+// runs on.
 #include "memory_facts_windows.h"
 
 #include "memory_budget.h"
 
 #include <gtest/gtest.h>
 
+#include <psapi.h>
+
 #include <cstdint>
 #include <optional>
+#include <algorithm>
 
 namespace {
 
@@ -46,21 +50,27 @@ TEST(MemoryFactsWindows, RoomInAJobIsItsLimitsLessWhatItCharges)
     }
 }
 
-TEST(MemoryFactsWindows, PageFileCountsAsSwapUnderTheCommitLimit)
+// The budget is the commit left within the job's room, less the margin,
+// whatever the free physical memory: past it Windows pages out, and refuses
+// only past the commit limit.
+TEST(MemoryFactsWindows, BudgetIsTheCommitLeftWithinTheJob)
 {
     struct status_case {
         const char* name;
         std::uint64_t avail_phys;
         std::uint64_t avail_page_file;
         std::optional<std::uint64_t> job_room;
-        std::uint64_t swap_free;
-        std::uint64_t group_room;
+        std::uint64_t have; // what the budget is taken from
     };
     const status_case cases[] = {
-        {"a page file with room", 4 * GiB, 10 * GiB, std::nullopt, 6 * GiB, 10 * GiB},
-        {"commit short of the free pages", 4 * GiB, 3 * GiB, std::nullopt, 0, 3 * GiB},
-        {"a job with less room", 4 * GiB, 10 * GiB, 1 * GiB, 6 * GiB, 1 * GiB},
-        {"a job with more room", 4 * GiB, 10 * GiB, 64 * GiB, 6 * GiB, 10 * GiB},
+        {"the commit left", 4 * GiB, 10 * GiB, std::nullopt, 10 * GiB},
+        {"little physical memory free", 64 * MiB, 10 * GiB, std::nullopt, 10 * GiB},
+        {"no physical memory free", 0, 10 * GiB, std::nullopt, 10 * GiB},
+        {"commit short of the free pages", 4 * GiB, 3 * GiB, std::nullopt, 3 * GiB},
+        {"a job with less room", 4 * GiB, 10 * GiB, 1 * GiB, 1 * GiB},
+        {"a job with more room", 4 * GiB, 10 * GiB, 64 * GiB, 10 * GiB},
+        {"a job with no room left", 4 * GiB, 10 * GiB, 0, 0},
+        {"no commit left", 4 * GiB, 0, std::nullopt, 0},
     };
     for (const status_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,25 +80,63 @@ TEST(MemoryFactsWindows, PageFileCountsAsSwapUnderTheCommitLimit)
         status.ullTotalPageFile = 32 * GiB;
         status.ullAvailPageFile = c.avail_page_file;
         const memory_facts facts = facts_of(status, c.job_room);
-        EXPECT_EQ(facts.available, c.avail_phys);
-        EXPECT_EQ(facts.swap_free, c.swap_free);
-        EXPECT_EQ(facts.group_room, c.group_room);
-        EXPECT_EQ(facts.physical, 16 * GiB);
-        // The budget is what the commit limit and the job leave, less the margin.
-        const std::uint64_t have = std::min(c.avail_page_file, c.job_room.value_or(c.avail_page_file));
-        EXPECT_EQ(budget_for(facts), have - have / 16 - 16 * MiB);
+        EXPECT_EQ(facts.available, c.avail_page_file);
+        EXPECT_EQ(facts.swap_free, std::nullopt) << "the page files are in the commit left";
+        EXPECT_EQ(facts.group_room, c.job_room);
+        EXPECT_EQ(budget_for(facts), c.have > 16 * MiB ? c.have - c.have / 16 - 16 * MiB : 0);
     }
+}
+
+std::uint64_t own_commit()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    EXPECT_TRUE(K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters));
+    return counters.PagefileUsage;
+}
+
+// The run in a job of its own with a hard limit on the job's memory (each
+// test is a process of its own, so no other test is in it): the room is the
+// limit less what the job's one process, this one, has committed.
+TEST(MemoryFactsWindows, RoomInOwnJobIsItsLimitLessTheCommitOfItsProcesses)
+{
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(committed_in_job(job), 0u) << "a job without processes commits nothing";
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_JOB_MEMORY;
+    limits.JobMemoryLimit = 4 * GiB;
+    ASSERT_TRUE(SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits))
+        << "error " << GetLastError();
+    ASSERT_TRUE(AssignProcessToJobObject(job, GetCurrentProcess())) << "error " << GetLastError();
+
+    const std::uint64_t before = own_commit();
+    const std::optional<std::uint64_t> commit = committed_in_job(job);
+    const memory_facts facts = read_memory_facts("");
+    const std::uint64_t after = own_commit();
+    ASSERT_TRUE(commit);
+    EXPECT_GT(*commit, 0u);
+    EXPECT_GE(*commit, std::min(before, after));
+    EXPECT_LE(*commit, std::max(before, after));
+
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION told{};
+    ASSERT_TRUE(QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &told, sizeof told, nullptr));
+    if ((told.BasicLimitInformation.LimitFlags & JOB_OBJECT_LIMIT_JOB_MEMORY) == 0) {
+        GTEST_SKIP() << "the system keeps no memory limit for a job (Wine does not)";
+    }
+    ASSERT_TRUE(facts.group_room);
+    EXPECT_GE(*facts.group_room, 4 * GiB - std::max(before, after));
+    EXPECT_LE(*facts.group_room, 4 * GiB - std::min(before, after));
 }
 
 TEST(MemoryFactsWindows, RunningSystemTellsItsMemory)
 {
     const memory_facts facts = read_memory_facts("");
     ASSERT_TRUE(facts.physical);
-    ASSERT_TRUE(facts.available);
+    ASSERT_TRUE(facts.available) << "the commit left is always told";
     EXPECT_GT(*facts.physical, 0u);
-    EXPECT_LE(*facts.available, *facts.physical);
-    ASSERT_TRUE(facts.group_room) << "the commit left is always a limit";
     EXPECT_GT(budget_for(facts), 0u);
+    EXPECT_LT(budget_for(facts), *facts.available);
 }
 
 } // namespace
