@@ -14,7 +14,7 @@ struct input_file {
     std::intptr_t handle; // a descriptor or a handle, as the platform has it
 };
 
-// Opens `path`, given as the user typed it (UTF-8 on Windows), for reading.
+// Opens `path`, given as the user typed it (WTF-8 on Windows), for reading.
 std::optional<input_file> open_input(const char* path) noexcept;
 
 // The length of a regular file as it stands now; nothing for a pipe, a
