@@ -1,4 +1,4 @@
-// A thread that feeds a FIFO for a test, in pieces of given sizes.
+// A FIFO for a test, and a thread that feeds it in pieces of given sizes.
 //
 // Opening a FIFO for writing waits for a reader; when the program under test
 // never opens it, that wait would hang the test for ever. So the writer opens
@@ -8,12 +8,30 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// Makes the FIFO `path` (a std::filesystem::path) for the test that uses it,
+// or skips that test where the system or the file system of the temporary
+// folder makes none: mkfifo refuses with ENOSYS, ENOTSUP, EOPNOTSUPP or EPERM
+// there, as some network and FUSE file systems do. Any other error fails the
+// test. A macro, since GTEST_SKIP and ASSERT end the function they are in.
+#define MAKE_FIFO_OR_SKIP(path)                                                                      \
+    do {                                                                                             \
+        if (::mkfifo((path).c_str(), 0600) != 0) {                                                   \
+            const int fifo_error = errno;                                                            \
+            ASSERT_TRUE(fifo_error == ENOSYS || fifo_error == ENOTSUP || fifo_error == EOPNOTSUPP ||   \
+                        fifo_error == EPERM)                                                         \
+                << "mkfifo " << (path) << ": " << std::strerror(fifo_error);                          \
+            GTEST_SKIP() << "no FIFO can be made at " << (path) << ": " << std::strerror(fifo_error);  \
+        }                                                                                            \
+    } while (false)
 
 // Writes `text` to the FIFO `fifo` in pieces of the sizes in `pieces`, taken
 // in turn, then closes it. `text` must outlive the thread.

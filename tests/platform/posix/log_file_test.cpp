@@ -52,7 +52,7 @@ TEST_F(LogFile, EveryByteArrivesWhateverTheSizeAgainstThePieces)
     constexpr std::size_t piece = read_piece_bytes;
     const std::size_t sizes[] = {0, 1, piece - 1, piece, piece + 1, 2 * piece + 3, 5 * piece + 7};
     const fs::path fifo = dir / "log.fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    MAKE_FIFO_OR_SKIP(fifo);
     for (const std::size_t size : sizes) {
         const std::string text = numbered_lines(size);
         const fs::path path = dir / "sized.log";
@@ -98,7 +98,7 @@ TEST_F(LogFile, StreamStaysWithinAStepOfItsBytes)
     std::string text;
     while (text.size() < 5 * MiB + 12345) text += "a line of a stream, " + std::to_string(text.size()) + "\n";
     const fs::path fifo = dir / "log.fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    MAKE_FIFO_OR_SKIP(fifo);
     std::thread writer = fifo_writer(fifo, text, {70000});
     memory_budget budget = unlimited_memory;
     const std::optional<file_bytes> file = load_file(fifo.c_str(), budget);
@@ -150,6 +150,8 @@ TEST(BufferGrowth, StreamGrowthIsLinearInCopiesOrTightInRoom)
 
 TEST_F(LogFile, EndlessStreamIsReadUntilTheBudgetIsSpent)
 {
+    // A missing device would fail to load too, for another reason.
+    ASSERT_TRUE(fs::is_character_file("/dev/zero"));
     memory_budget budget{4 * MiB};
     EXPECT_FALSE(load_file("/dev/zero", budget).has_value());
 }
