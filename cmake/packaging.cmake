@@ -302,6 +302,8 @@ set(CPACK_LOGREPORT_TARBALL_NAME "logreport-${PROJECT_VERSION}-${CMAKE_SYSTEM_PR
 set(CPACK_LOGREPORT_ZIP ${WIN32})
 set(CPACK_LOGREPORT_ZIP_NAME "logreport-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}-windows")
 set(CPACK_LOGREPORT_SORTED_ZIP ${PROJECT_SOURCE_DIR}/cmake/sorted_zip.cmake)
+# The .deb's members get the same mode whatever the umask of cpack.
+set(CPACK_LOGREPORT_DEB_MEMBER_MODES ${PROJECT_SOURCE_DIR}/cmake/deb_member_modes.cmake)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
 endif()
