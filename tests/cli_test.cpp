@@ -307,7 +307,8 @@ TEST_F(Cli, FifoOfUnknownSizeIsReadToItsEnd)
 {
     // Many times the size of one read, fed in small writes, so the buffer must grow.
     const fs::path fifo = dir / "log.fifo";
-    MAKE_FIFO_OR_SKIP(fifo);
+    std::string no_fifo;
+    if (!make_fifo(fifo, no_fifo)) GTEST_SKIP() << no_fifo;
     std::string log;
     std::string expected;
     for (int i = 1; i <= 5000; ++i) {
@@ -501,9 +502,11 @@ TEST_F(CliAddressLimit, RuleOfThumbHoldsForFilesAndStreams)
     for (std::size_t at = expected.find("Entry #"); at != std::string::npos; at = expected.find("Entry #", at + 1)) ++fits;
     fixture("mixed.log", log);
     const fs::path fifo = dir / "mixed.fifo";
-    MAKE_FIFO_OR_SKIP(fifo);
+    std::string no_fifo;
+    const bool fifos = make_fifo(fifo, no_fifo);
 
     for (const bool stream : {false, true}) {
+        if (stream && !fifos) continue;
         SCOPED_TRACE(stream ? "read as a stream" : "named by its path");
         std::thread writer;
         if (stream) writer = fifo_writer(fifo, log, {65536});
@@ -519,6 +522,7 @@ TEST_F(CliAddressLimit, RuleOfThumbHoldsForFilesAndStreams)
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(r.out == expected) << "the reports differ";
     }
+    if (!fifos) GTEST_SKIP() << no_fifo << "; run by path only";
 }
 
 // A file far larger than any memory fails before a byte of it is read.

@@ -6,6 +6,8 @@
 // pass, and then gives up: the test fails on the reader's side instead.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,21 +19,19 @@
 #include <unistd.h>
 #include <vector>
 
-// Makes the FIFO `path` (a std::filesystem::path) for the test that uses it,
-// or skips that test where the system or the file system of the temporary
-// folder makes none: mkfifo refuses with ENOSYS, ENOTSUP, EOPNOTSUPP or EPERM
-// there, as some network and FUSE file systems do. Any other error fails the
-// test. A macro, since GTEST_SKIP and ASSERT end the function they are in.
-#define MAKE_FIFO_OR_SKIP(path)                                                                      \
-    do {                                                                                             \
-        if (::mkfifo((path).c_str(), 0600) != 0) {                                                   \
-            const int fifo_error = errno;                                                            \
-            ASSERT_TRUE(fifo_error == ENOSYS || fifo_error == ENOTSUP || fifo_error == EOPNOTSUPP ||   \
-                        fifo_error == EPERM)                                                         \
-                << "mkfifo " << (path) << ": " << std::strerror(fifo_error);                          \
-            GTEST_SKIP() << "no FIFO can be made at " << (path) << ": " << std::strerror(fifo_error);  \
-        }                                                                                            \
-    } while (false)
+// Makes the FIFO `path` for a test: true when it is made. False where the
+// system or the file system of the temporary folder makes none (mkfifo
+// refuses with ENOSYS, ENOTSUP, EOPNOTSUPP or EPERM there, as some network
+// and FUSE file systems do), with `why` saying so, for the test to skip what
+// needs it. Any other error fails the test, and gives false too.
+inline bool make_fifo(const std::filesystem::path& path, std::string& why)
+{
+    if (::mkfifo(path.c_str(), 0600) == 0) return true;
+    const int error = errno;
+    why = "no FIFO can be made at " + path.string() + ": " + std::strerror(error);
+    if (error != ENOSYS && error != ENOTSUP && error != EOPNOTSUPP && error != EPERM) ADD_FAILURE() << why;
+    return false;
+}
 
 // Writes `text` to the FIFO `fifo` in pieces of the sizes in `pieces`, taken
 // in turn, then closes it. `text` must outlive the thread.
