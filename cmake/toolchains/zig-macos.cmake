@@ -1,10 +1,11 @@
 # Shared by the macOS toolchains here: Zig's C and C++ compilers (clang with
 # the macOS headers, libc++ and system library stubs that Zig carries) build
-# for LOGREPORT_ZIG_TARGET (set by the file that includes this one) on any
-# host, with no SDK installed. Zig is the ZIG variable (a cache entry or the
-# environment variable of that name) or `zig` on PATH. Zig's own archiver and
-# ranlib make the static libraries, since the host's may not read Mach-O;
-# they are run through scripts for sh, so the host is a POSIX system.
+# for LOGREPORT_ZIG_TARGET (set by the file that includes this one) on a
+# Linux or other POSIX host, with no SDK installed. Zig is the ZIG variable
+# (a cache entry or the environment variable of that name) or `zig` on PATH.
+# Zig's own archiver and ranlib make the static libraries, since the host's
+# may not read Mach-O; they are run through scripts for sh. The programs
+# need macOS 11.7 or later, Zig 0.11's oldest for both processors.
 # The programs are for a Mac and nothing here runs them: a cross build has no
 # emulator, so the tests are listed when ctest runs, not when they are built
 # (tests/CMakeLists.txt). Zig keeps what it compiles for the target (libc++
