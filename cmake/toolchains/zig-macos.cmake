@@ -5,7 +5,7 @@
 # (a cache entry or the environment variable of that name) or `zig` on PATH.
 # Zig's own archiver and ranlib make the static libraries, since the host's
 # may not read Mach-O; they are run through scripts for sh. The programs
-# need macOS 11.7 or later, Zig 0.11's oldest for both processors.
+# say they need macOS 11.7 or later, Zig 0.11's default for both processors.
 # The programs are for a Mac and nothing here runs them: a cross build has no
 # emulator, so the tests are listed when ctest runs, not when they are built
 # (tests/CMakeLists.txt). Zig keeps what it compiles for the target (libc++
