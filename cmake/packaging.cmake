@@ -77,7 +77,13 @@ set(caller_epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} ${release_epoch})
 string(TIMESTAMP release_as_date "%Y-%m-%d %H:%M:%S" UTC)
 string(TIMESTAMP LOGREPORT_RELEASE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-set(ENV{SOURCE_DATE_EPOCH} "${caller_epoch}")
+# A caller without one gets none back, not an empty one, which clang 16
+# (Zig's) refuses in the compiler checks that follow.
+if(caller_epoch STREQUAL "")
+  unset(ENV{SOURCE_DATE_EPOCH})
+else()
+  set(ENV{SOURCE_DATE_EPOCH} "${caller_epoch}")
+endif()
 if(NOT release_as_date STREQUAL "${LOGREPORT_RELEASE_DATE} ${LOGREPORT_RELEASE_TIME}")
   message(FATAL_ERROR "The release, ${LOGREPORT_RELEASE_DATE} ${LOGREPORT_RELEASE_TIME} UTC, came out as "
                       "${release_epoch} seconds since 1970, which is ${release_as_date} UTC: "
@@ -323,6 +329,8 @@ set(CPACK_LOGREPORT_TARBALL_NAME "logreport-${PROJECT_VERSION}-${CMAKE_SYSTEM_PR
 set(CPACK_LOGREPORT_ZIP ${WIN32})
 set(CPACK_LOGREPORT_ZIP_NAME "${LOGREPORT_ZIP_FOLDER}")
 set(CPACK_LOGREPORT_SORTED_ZIP ${PROJECT_SOURCE_DIR}/cmake/sorted_zip.cmake)
+# The .deb's members get the same mode whatever the umask of cpack.
+set(CPACK_LOGREPORT_DEB_MEMBER_MODES ${PROJECT_SOURCE_DIR}/cmake/deb_member_modes.cmake)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
 endif()

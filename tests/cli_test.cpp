@@ -307,7 +307,8 @@ TEST_F(Cli, FifoOfUnknownSizeIsReadToItsEnd)
 {
     // Many times the size of one read, fed in small writes, so the buffer must grow.
     const fs::path fifo = dir / "log.fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string no_fifo;
+    if (!make_fifo(fifo, no_fifo)) GTEST_SKIP() << no_fifo;
     std::string log;
     std::string expected;
     for (int i = 1; i <= 5000; ++i) {
@@ -323,6 +324,8 @@ TEST_F(Cli, FifoOfUnknownSizeIsReadToItsEnd)
 
 TEST_F(Cli, ReportToAFullDevice)
 {
+    // Linux has a device that is always full; not every system does (macOS has none).
+    if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
     // A report that is lost is a failure; an empty report loses nothing.
     struct full_case {
         std::string log;
@@ -387,6 +390,12 @@ protected:
                             "reservation of the guest's address space dwarf the tool's";
         }
         Cli::SetUp();
+        // address_limit says with 125 that this system sets no such limit or does not hold a
+        // process to it (macOS).
+        run_options options;
+        options.address_limit = std::size_t{1} << 30;
+        const outcome probe = run({}, options);
+        if (probe.status == 125) GTEST_SKIP() << probe.err;
     }
 
     // The smallest limit, to 64 KiB, under which the tool starts and prints its usage.
@@ -493,9 +502,11 @@ TEST_F(CliAddressLimit, RuleOfThumbHoldsForFilesAndStreams)
     for (std::size_t at = expected.find("Entry #"); at != std::string::npos; at = expected.find("Entry #", at + 1)) ++fits;
     fixture("mixed.log", log);
     const fs::path fifo = dir / "mixed.fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string no_fifo;
+    const bool fifos = make_fifo(fifo, no_fifo);
 
     for (const bool stream : {false, true}) {
+        if (stream && !fifos) continue;
         SCOPED_TRACE(stream ? "read as a stream" : "named by its path");
         std::thread writer;
         if (stream) writer = fifo_writer(fifo, log, {65536});
@@ -511,6 +522,7 @@ TEST_F(CliAddressLimit, RuleOfThumbHoldsForFilesAndStreams)
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(r.out == expected) << "the reports differ";
     }
+    if (!fifos) GTEST_SKIP() << no_fifo << "; run by path only";
 }
 
 // A file far larger than any memory fails before a byte of it is read.
@@ -533,6 +545,12 @@ TEST_F(Cli, RealLogAgreesWithReference)
 {
     const fs::path sample = source_dir / "../shared/corpus/apache_combined_10k.log";
     if (!fs::exists(sample)) {
+        // CI sets LOGREPORT_REQUIRE_REAL_LOG, so that this test cannot pass there by skipping.
+        const char* required = std::getenv("LOGREPORT_REQUIRE_REAL_LOG");
+        if (required != nullptr && *required != '\0') {
+            FAIL() << "LOGREPORT_REQUIRE_REAL_LOG is set, and the real-log sample "
+                   << sample.lexically_normal().string() << " is missing";
+        }
         GTEST_SKIP() << "needs the real-log sample " << sample.lexically_normal().string()
                      << " (../shared/corpus/apache_combined_10k.log beside the project)";
     }

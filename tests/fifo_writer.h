@@ -1,4 +1,4 @@
-// A thread that feeds a FIFO for a test, in pieces of given sizes.
+// A FIFO for a test, and a thread that feeds it in pieces of given sizes.
 //
 // Opening a FIFO for writing waits for a reader; when the program under test
 // never opens it, that wait would hang the test for ever. So the writer opens
@@ -6,14 +6,32 @@
 // pass, and then gives up: the test fails on the reader's side instead.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// Makes the FIFO `path` for a test: true when it is made. False where the
+// system or the file system of the temporary folder makes none (mkfifo
+// refuses with ENOSYS, ENOTSUP, EOPNOTSUPP or EPERM there, as some network
+// and FUSE file systems do), with `why` saying so, for the test to skip what
+// needs it. Any other error fails the test, and gives false too.
+inline bool make_fifo(const std::filesystem::path& path, std::string& why)
+{
+    if (::mkfifo(path.c_str(), 0600) == 0) return true;
+    const int error = errno;
+    why = "no FIFO can be made at " + path.string() + ": " + std::strerror(error);
+    if (error != ENOSYS && error != ENOTSUP && error != EOPNOTSUPP && error != EPERM) ADD_FAILURE() << why;
+    return false;
+}
 
 // Writes `text` to the FIFO `fifo` in pieces of the sizes in `pieces`, taken
 // in turn, then closes it. `text` must outlive the thread.

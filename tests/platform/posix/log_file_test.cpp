@@ -52,12 +52,14 @@ TEST_F(LogFile, EveryByteArrivesWhateverTheSizeAgainstThePieces)
     constexpr std::size_t piece = read_piece_bytes;
     const std::size_t sizes[] = {0, 1, piece - 1, piece, piece + 1, 2 * piece + 3, 5 * piece + 7};
     const fs::path fifo = dir / "log.fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string no_fifo;
+    const bool fifos = make_fifo(fifo, no_fifo);
     for (const std::size_t size : sizes) {
         const std::string text = numbered_lines(size);
         const fs::path path = dir / "sized.log";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
         for (const bool stream : {false, true}) {
+            if (stream && !fifos) continue;
             SCOPED_TRACE(std::to_string(size) + " bytes " + (stream ? "through a pipe" : "by path"));
             std::thread writer;
             if (stream) writer = fifo_writer(fifo, text, {1, 4093, 7, piece + 1, 65536});
@@ -68,6 +70,7 @@ TEST_F(LogFile, EveryByteArrivesWhateverTheSizeAgainstThePieces)
             EXPECT_TRUE(content(*file) == text) << "the bytes differ";
         }
     }
+    if (!fifos) GTEST_SKIP() << no_fifo << "; read by path only";
 }
 
 TEST_F(LogFile, RegularFileNeedsItsLength)
@@ -98,7 +101,8 @@ TEST_F(LogFile, StreamStaysWithinAStepOfItsBytes)
     std::string text;
     while (text.size() < 5 * MiB + 12345) text += "a line of a stream, " + std::to_string(text.size()) + "\n";
     const fs::path fifo = dir / "log.fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string no_fifo;
+    if (!make_fifo(fifo, no_fifo)) GTEST_SKIP() << no_fifo;
     std::thread writer = fifo_writer(fifo, text, {70000});
     memory_budget budget = unlimited_memory;
     const std::optional<file_bytes> file = load_file(fifo.c_str(), budget);
@@ -150,6 +154,8 @@ TEST(BufferGrowth, StreamGrowthIsLinearInCopiesOrTightInRoom)
 
 TEST_F(LogFile, EndlessStreamIsReadUntilTheBudgetIsSpent)
 {
+    // A missing device would fail to load too, for another reason.
+    if (!fs::is_character_file("/dev/zero")) GTEST_SKIP() << "this system has no /dev/zero";
     memory_budget budget{4 * MiB};
     EXPECT_FALSE(load_file("/dev/zero", budget).has_value());
 }

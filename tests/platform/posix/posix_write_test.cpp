@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -70,8 +73,14 @@ TEST(PosixWrite, EveryAnswerEndsInAllTheBytesOrAFailure)
 TEST(PosixWrite, NonBlockingPipeIsWaitedFor)
 {
     // A descriptor inherited in non-blocking mode must not lose what does not fit at once.
+    // pipe and fcntl, since not every POSIX system has pipe2.
     int ends[2];
-    ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+    ASSERT_EQ(::pipe(ends), 0);
+    for (const int end : ends) {
+        const int flags = ::fcntl(end, F_GETFL);
+        ASSERT_GE(flags, 0);
+        ASSERT_EQ(::fcntl(end, F_SETFL, flags | O_NONBLOCK), 0);
+    }
     const std::string big(std::size_t{4} << 20, 'x');
     std::string got;
     std::thread reader([&got, in = ends[0], want = big.size()] {
@@ -92,11 +101,13 @@ TEST(PosixWrite, NonBlockingPipeIsWaitedFor)
 
 TEST(PosixWrite, FullDeviceFails)
 {
+    EXPECT_EQ(write_fully(-1, "x", ::write), write_result::failed);
+    // Linux has a device that is always full; not every system does (macOS has none).
+    if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
+    ASSERT_GE(full, 0) << std::strerror(errno);
     EXPECT_EQ(write_fully(full, "x", ::write), write_result::failed);
     ::close(full);
-    EXPECT_EQ(write_fully(-1, "x", ::write), write_result::failed);
 }
 
 } // namespace

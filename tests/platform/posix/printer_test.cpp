@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -136,6 +137,8 @@ TEST(Printer, FailedWriteIsReported)
 {
     const std::optional<searched_log> log = search(R"(h - - [t] "r" 2 1 "f" "u")");
     ASSERT_TRUE(log);
+    // Linux has a device that is always full; not every system does (macOS has none).
+    if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
     const int saved = ::dup(STDOUT_FILENO);
