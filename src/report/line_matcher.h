@@ -20,6 +20,8 @@
 #include <optional>
 #include <string_view>
 
+#include "structural_index.h"
+
 inline constexpr std::string_view line_pattern =
     R"pattern((\S+)\s+-\s+-\s+\[([^\]]+)\]\s+\"([^\"]+)\"\s+(\d+)\s+(\d+|-)\s+\"([^\"]*)\"\s+\"([^\"]*)\")pattern";
 
@@ -49,3 +51,7 @@ struct line_match {
 
 // Returns the leftmost fit of the access-log format in `line`, or nothing.
 std::optional<line_match> match_line(std::string_view line);
+
+// The same answer, with the quotes and closing brackets taken from `index`,
+// an index of a text that holds `line`.
+std::optional<line_match> match_line(std::string_view line, structural_index& index);
