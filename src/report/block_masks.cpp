@@ -1,18 +1,28 @@
 // The kernels of block_masks.h, and the choice among them.
 //
-// Each vector kernel compares a block with the three bytes and packs the
-// comparisons into bits, 16 bytes at a time: SSE2 with one movemask per 16
-// bytes, NEON by weighting each byte with its bit and adding neighbours
-// pairwise until 64 bytes become 8. They are compiled only where the
-// compiler is told that the unit is there, so a build for a processor
-// without one has the portable kernel alone.
+// Each vector kernel compares a block with the three bytes and with the
+// format's whitespace, and packs the comparisons into bits: SSE2 with one
+// movemask per 16 bytes, AVX2 per 32, AVX-512 with compares that give the 64
+// bits at once, NEON by weighting each byte with its bit and adding
+// neighbours pairwise until 64 bytes become 8. SSE2 and NEON are compiled
+// only where the compiler is told that the unit is there, so a build for a
+// processor without one has the portable kernel alone; the wider x86-64
+// kernels are compiled for their unit function by function and listed only
+// when the processor says at run time that it has it.
 #include "block_masks.h"
 
 #include <array>
 
+#include "line_matcher.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define LOGREPORT_SSE2_KERNEL 1
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define LOGREPORT_WIDE_KERNELS 1
 #endif
 
 #if defined(__aarch64__) && defined(__ARM_NEON) && defined(__BYTE_ORDER__) &&                      \
@@ -27,11 +37,12 @@ void fill_portable(const char* blocks, std::size_t count, block_masks* out) noex
 {
     for (std::size_t block = 0; block < count; ++block) {
         const char* bytes = blocks + block * mask_block_size;
-        block_masks masks{0, 0, 0};
+        block_masks masks{0, 0, 0, 0};
         for (std::size_t i = 0; i < mask_block_size; ++i) {
             masks.feeds |= std::uint64_t{bytes[i] == '\n'} << i;
             masks.quotes |= std::uint64_t{bytes[i] == '"'} << i;
             masks.closes |= std::uint64_t{bytes[i] == ']'} << i;
+            masks.spaces |= std::uint64_t{is_line_space(bytes[i])} << i;
         }
         out[block] = masks;
     }
@@ -39,36 +50,98 @@ void fill_portable(const char* blocks, std::size_t count, block_masks* out) noex
 
 #if defined(LOGREPORT_SSE2_KERNEL)
 
-// The bits of the bytes of `block`, its four parts, that equal `byte`.
-struct sse2_block {
-    __m128i a;
-    __m128i b;
-    __m128i c;
-    __m128i d;
-};
-
-std::uint64_t sse2_part_bits(__m128i part, __m128i wanted) noexcept
-{
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(part, wanted)));
-}
-
-std::uint64_t sse2_bits(const sse2_block& block, char byte) noexcept
-{
-    const __m128i wanted = _mm_set1_epi8(byte);
-    return sse2_part_bits(block.a, wanted) | sse2_part_bits(block.b, wanted) << 16 |
-           sse2_part_bits(block.c, wanted) << 32 | sse2_part_bits(block.d, wanted) << 48;
-}
-
 // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the intrinsics' own types
 void fill_sse2(const char* blocks, std::size_t count, block_masks* out) noexcept
 {
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i close = _mm_set1_epi8(']');
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i four = _mm_set1_epi8(4);
     for (std::size_t block = 0; block < count; ++block) {
         const char* bytes = blocks + block * mask_block_size;
-        const sse2_block parts{_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 32)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 48))};
-        out[block] = {sse2_bits(parts, '\n'), sse2_bits(parts, '"'), sse2_bits(parts, ']')};
+        block_masks masks{0, 0, 0, 0};
+        for (unsigned part = 0; part < 4; ++part) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+            // Tab to carriage return: x - '\t' at most 4, unsigned.
+            const __m128i from_tab = _mm_sub_epi8(x, tab);
+            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, four), from_tab);
+            const __m128i spaces = _mm_or_si128(control, _mm_cmpeq_epi8(x, space));
+            const unsigned shift = 16 * part;
+            masks.feeds |= std::uint64_t{static_cast<std::uint16_t>(
+                               _mm_movemask_epi8(_mm_cmpeq_epi8(x, feed)))}
+                           << shift;
+            masks.quotes |= std::uint64_t{static_cast<std::uint16_t>(
+                                _mm_movemask_epi8(_mm_cmpeq_epi8(x, quote)))}
+                            << shift;
+            masks.closes |= std::uint64_t{static_cast<std::uint16_t>(
+                                _mm_movemask_epi8(_mm_cmpeq_epi8(x, close)))}
+                            << shift;
+            masks.spaces |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(spaces))}
+                            << shift;
+        }
+        out[block] = masks;
+    }
+}
+// NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
+
+#endif
+
+#if defined(LOGREPORT_WIDE_KERNELS)
+
+// No vector is passed between functions here, so none goes through the
+// stack, whose alignment some ABIs do not keep for 32-byte values.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the intrinsics' own types
+__attribute__((target("avx2"))) void fill_avx2(const char* blocks, std::size_t count,
+                                               block_masks* out) noexcept
+{
+    const __m256i feed = _mm256_set1_epi8('\n');
+    const __m256i quote = _mm256_set1_epi8('"');
+    const __m256i close = _mm256_set1_epi8(']');
+    const __m256i space = _mm256_set1_epi8(' ');
+    const __m256i tab = _mm256_set1_epi8('\t');
+    const __m256i four = _mm256_set1_epi8(4);
+    for (std::size_t block = 0; block < count; ++block) {
+        const char* bytes = blocks + block * mask_block_size;
+        block_masks masks{0, 0, 0, 0};
+        for (unsigned half = 0; half < 2; ++half) {
+            const __m256i x =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * half));
+            const __m256i from_tab = _mm256_sub_epi8(x, tab);
+            const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(from_tab, four), from_tab);
+            const __m256i spaces = _mm256_or_si256(control, _mm256_cmpeq_epi8(x, space));
+            const unsigned shift = 32 * half;
+            masks.feeds |= std::uint64_t{static_cast<std::uint32_t>(
+                               _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, feed)))}
+                           << shift;
+            masks.quotes |= std::uint64_t{static_cast<std::uint32_t>(
+                                _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, quote)))}
+                            << shift;
+            masks.closes |= std::uint64_t{static_cast<std::uint32_t>(
+                                _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, close)))}
+                            << shift;
+            masks.spaces |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(spaces))}
+                            << shift;
+        }
+        out[block] = masks;
+    }
+}
+
+__attribute__((target("avx512bw"))) void fill_avx512(const char* blocks, std::size_t count,
+                                                     block_masks* out) noexcept
+{
+    const __m512i feed = _mm512_set1_epi8('\n');
+    const __m512i quote = _mm512_set1_epi8('"');
+    const __m512i close = _mm512_set1_epi8(']');
+    const __m512i space = _mm512_set1_epi8(' ');
+    const __m512i tab = _mm512_set1_epi8('\t');
+    const __m512i four = _mm512_set1_epi8(4);
+    for (std::size_t block = 0; block < count; ++block) {
+        const __m512i x = _mm512_loadu_si512(blocks + block * mask_block_size);
+        const __mmask64 control = _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, tab), four);
+        out[block] = {_mm512_cmpeq_epi8_mask(x, feed), _mm512_cmpeq_epi8_mask(x, quote),
+                      _mm512_cmpeq_epi8_mask(x, close), control | _mm512_cmpeq_epi8_mask(x, space)};
     }
 }
 // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
@@ -77,53 +150,90 @@ void fill_sse2(const char* blocks, std::size_t count, block_masks* out) noexcept
 
 #if defined(LOGREPORT_NEON_KERNEL)
 
-std::uint64_t neon_bits(const uint8x16x4_t& parts, std::uint8_t byte) noexcept
+// The 64 bits of `hits`, four vectors of 0 or 0xff per byte: byte i of each
+// 16 gets weight 1 << (i % 8), and three rounds of pairwise sums leave byte
+// k of the result holding the bits of bytes 8k to 8k+7.
+std::uint64_t neon_bits(uint8x16_t a, uint8x16_t b, uint8x16_t c, uint8x16_t d) noexcept
 {
-    // Byte i of each 16 gets weight 1 << (i % 8); three rounds of pairwise
-    // sums then leave byte k of the result holding the bits of bytes 8k to 8k+7.
     const uint8x16_t weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    const uint8x16_t wanted = vdupq_n_u8(byte);
-    const uint8x16_t a = vandq_u8(vceqq_u8(parts.val[0], wanted), weights);
-    const uint8x16_t b = vandq_u8(vceqq_u8(parts.val[1], wanted), weights);
-    const uint8x16_t c = vandq_u8(vceqq_u8(parts.val[2], wanted), weights);
-    const uint8x16_t d = vandq_u8(vceqq_u8(parts.val[3], wanted), weights);
-    uint8x16_t sum = vpaddq_u8(vpaddq_u8(a, b), vpaddq_u8(c, d));
+    uint8x16_t sum = vpaddq_u8(vpaddq_u8(vandq_u8(a, weights), vandq_u8(b, weights)),
+                               vpaddq_u8(vandq_u8(c, weights), vandq_u8(d, weights)));
     sum = vpaddq_u8(sum, sum);
     return vgetq_lane_u64(vreinterpretq_u64_u8(sum), 0);
 }
 
+uint8x16_t neon_spaces(uint8x16_t x) noexcept
+{
+    return vorrq_u8(vceqq_u8(x, vdupq_n_u8(' ')),
+                    vcleq_u8(vsubq_u8(x, vdupq_n_u8('\t')), vdupq_n_u8(4)));
+}
+
 void fill_neon(const char* blocks, std::size_t count, block_masks* out) noexcept
 {
+    const uint8x16_t feed = vdupq_n_u8('\n');
+    const uint8x16_t quote = vdupq_n_u8('"');
+    const uint8x16_t close = vdupq_n_u8(']');
     for (std::size_t block = 0; block < count; ++block) {
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the intrinsic's own type
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(blocks + block * mask_block_size);
-        const uint8x16x4_t parts{
-            {vld1q_u8(bytes), vld1q_u8(bytes + 16), vld1q_u8(bytes + 32), vld1q_u8(bytes + 48)}};
-        out[block] = {neon_bits(parts, '\n'), neon_bits(parts, '"'), neon_bits(parts, ']')};
+        const uint8x16_t a = vld1q_u8(bytes);
+        const uint8x16_t b = vld1q_u8(bytes + 16);
+        const uint8x16_t c = vld1q_u8(bytes + 32);
+        const uint8x16_t d = vld1q_u8(bytes + 48);
+        out[block] = {
+            neon_bits(vceqq_u8(a, feed), vceqq_u8(b, feed), vceqq_u8(c, feed), vceqq_u8(d, feed)),
+            neon_bits(vceqq_u8(a, quote), vceqq_u8(b, quote), vceqq_u8(c, quote),
+                      vceqq_u8(d, quote)),
+            neon_bits(vceqq_u8(a, close), vceqq_u8(b, close), vceqq_u8(c, close),
+                      vceqq_u8(d, close)),
+            neon_bits(neon_spaces(a), neon_spaces(b), neon_spaces(c), neon_spaces(d)),
+        };
     }
 }
 
 #endif
 
-constexpr std::array kernels
+// Every kernel here, the fastest first.
+struct kernel_list {
+    std::array<mask_kernel, 5> kernels{};
+    std::size_t count = 0;
+};
+
+kernel_list list_kernels() noexcept
 {
+    kernel_list list;
+    auto add = [&list](mask_kernel kernel) { list.kernels.at(list.count++) = kernel; };
+#if defined(LOGREPORT_WIDE_KERNELS)
+    if (__builtin_cpu_supports("avx512bw") != 0) add({"avx512", fill_avx512, true});
+    if (__builtin_cpu_supports("avx2") != 0) add({"avx2", fill_avx2, false});
+#endif
 #if defined(LOGREPORT_SSE2_KERNEL)
-    mask_kernel{"sse2", fill_sse2},
+    add({"sse2", fill_sse2, false});
 #endif
 #if defined(LOGREPORT_NEON_KERNEL)
-        mask_kernel{"neon", fill_neon},
+    add({"neon", fill_neon, true});
 #endif
-        mask_kernel{"portable", fill_portable},
-};
+    add({"portable", fill_portable, false});
+    return list;
+}
+
+const kernel_list& kernels() noexcept
+{
+    static const kernel_list list = list_kernels();
+    return list;
+}
 
 } // namespace
 
 std::span<const mask_kernel> available_mask_kernels() noexcept
 {
-    return kernels;
+    return {kernels().kernels.data(), kernels().count};
 }
 
 const mask_kernel* search_mask_kernel() noexcept
 {
-    return kernels.size() > 1 ? kernels.data() : nullptr;
+    for (const mask_kernel& kernel : available_mask_kernels()) {
+        if (kernel.searches) return &kernel;
+    }
+    return nullptr;
 }

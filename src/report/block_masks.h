@@ -2,7 +2,8 @@
 //
 // A kernel takes whole blocks of 64 bytes and gives, for each block, one bit
 // mask per kind of byte: bit i is set when byte i of the block is a line
-// feed, a double quote or a closing square bracket. Bit order is the bytes'
+// feed, a double quote, a closing square bracket, or whitespace as the
+// format has it (space, and tab to carriage return). Bit order is the bytes'
 // order whatever the machine's byte order, so every kernel gives the same
 // masks for the same bytes. There is one kernel per kind of vector unit (SSE2
 // on x86-64, NEON on little-endian aarch64, AVX2 picked at run time where the
@@ -21,6 +22,7 @@ struct block_masks {
     std::uint64_t feeds;
     std::uint64_t quotes;
     std::uint64_t closes; // ']'
+    std::uint64_t spaces; // ' ', '\t', '\n', '\v', '\f', '\r'
 };
 
 // Fills `out[0]` to `out[count - 1]` with the masks of the `count` blocks
@@ -30,13 +32,16 @@ using mask_fill = void (*)(const char* blocks, std::size_t count, block_masks* o
 struct mask_kernel {
     std::string_view name;
     mask_fill fill;
+    // Whether the search takes its bytes from this kernel's masks rather
+    // than from memchr: only where that was measured to be faster.
+    bool searches;
 };
 
 // Every kernel that this build has and this processor runs, the portable one
 // last.
 std::span<const mask_kernel> available_mask_kernels() noexcept;
 
-// The kernel that the search uses, the fastest here; nothing on a processor
-// without a vector kernel, where the scalar matcher's memchr calls are faster
-// than the portable kernel.
+// The kernel that the search uses: the first of those here that searches,
+// or nothing, where the scalar matcher's memchr calls are faster than any
+// kernel here (see bench/README.md).
 const mask_kernel* search_mask_kernel() noexcept;

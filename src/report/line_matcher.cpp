@@ -35,6 +35,8 @@ const char* spaces(const char* p, const char* end) noexcept
 // The byte `c`, after one or more whitespace bytes.
 const char* spaces_then(const char* p, const char* end, char c) noexcept
 {
+    // One space and `c`, which is never whitespace, the usual case.
+    if (end - p >= 2 && p[0] == ' ' && p[1] == c) return p + 2;
     p = spaces(p, end);
     return p != nullptr && p != end && *p == c ? p + 1 : nullptr;
 }
@@ -46,8 +48,13 @@ const char* find_byte(const char* p, const char* end, char c) noexcept
 }
 
 // Where the matcher finds the next quote or closing bracket in [p, end), or
-// `end`: by memchr, or from the masks of an index of the text.
+// `end`, and the end of a token, its first whitespace byte: by memchr and a
+// plain loop, or from the masks of an index of the text.
 struct memchr_finder {
+    const char* token_end(const char* p, const char* end) const noexcept
+    {
+        return skip_non_spaces(p, end);
+    }
     const char* quote(const char* p, const char* end) const noexcept
     {
         return find_byte(p, end, '"');
@@ -68,6 +75,10 @@ struct index_finder {
     const char* close(const char* p, const char* end) const noexcept
     {
         return next_indexed<&block_masks::closes>(index, p, end);
+    }
+    const char* token_end(const char* p, const char* end) const noexcept
+    {
+        return next_indexed<&block_masks::spaces>(index, p, end);
     }
 };
 
@@ -149,7 +160,7 @@ std::optional<line_match> match_with(const Finder& find, std::string_view line) 
         if (token == end) return std::nullopt;
         // A start inside a token takes the same token end as the token's first
         // byte and so fits exactly when that start does: only token starts count.
-        p = skip_non_spaces(token, end);
+        p = find.token_end(token, end);
 
         const char* time = hyphens_then_bracket(p, end);
         if (time == nullptr || time == end || *time == ']') continue;

@@ -27,14 +27,26 @@ void for_each_line(std::string_view text, Visit&& visit)
     }
 }
 
-// The same lines, of the text of `index`, cut where its masks have line feeds.
+// The same lines, of the text of `index`, cut where its masks have line
+// feeds: the feeds of the block at hand are kept as bits, and each line end
+// is the lowest of them, so a block is looked up once however many lines
+// end in it.
 template <class Visit>
 void for_each_line(structural_index& index, Visit&& visit)
 {
     const char* p = index.text;
     const char* const end = p + index.size;
+    if (p == end) return;
+    std::size_t block = 0;
+    std::uint64_t feeds = indexed_block(index, 0).feeds;
     while (p != end) {
-        const char* line_end = next_indexed<&block_masks::feeds>(index, p, end);
+        const char* line_end = end;
+        while (feeds == 0 && ++block * mask_block_size < index.size)
+            feeds = indexed_block(index, block).feeds;
+        if (feeds != 0) {
+            line_end = index.text + block * mask_block_size + std::countr_zero(feeds);
+            feeds &= feeds - 1;
+        }
         visit(std::string_view(p, static_cast<std::size_t>(line_end - p)));
         p = line_end == end ? end : line_end + 1;
     }
