@@ -39,10 +39,10 @@ void fill_portable(const char* blocks, std::size_t count, block_masks* out) noex
         const char* bytes = blocks + block * mask_block_size;
         block_masks masks{0, 0, 0, 0};
         for (std::size_t i = 0; i < mask_block_size; ++i) {
-            masks.feeds |= std::uint64_t{bytes[i] == '\n'} << i;
-            masks.quotes |= std::uint64_t{bytes[i] == '"'} << i;
-            masks.closes |= std::uint64_t{bytes[i] == ']'} << i;
-            masks.spaces |= std::uint64_t{is_line_space(bytes[i])} << i;
+            masks.feeds |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
+            masks.quotes |= static_cast<std::uint64_t>(bytes[i] == '"') << i;
+            masks.closes |= static_cast<std::uint64_t>(bytes[i] == ']') << i;
+            masks.spaces |= static_cast<std::uint64_t>(is_line_space(bytes[i])) << i;
         }
         out[block] = masks;
     }
@@ -57,18 +57,19 @@ void fill_sse2(const char* blocks, std::size_t count, block_masks* out) noexcept
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i close = _mm_set1_epi8(']');
     const __m128i space = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i four = _mm_set1_epi8(4);
+    const __m128i before_tab = _mm_set1_epi8('\t' - 1);
+    const __m128i after_return = _mm_set1_epi8('\r' + 1);
     for (std::size_t block = 0; block < count; ++block) {
         const char* bytes = blocks + block * mask_block_size;
         block_masks masks{0, 0, 0, 0};
-        for (unsigned part = 0; part < 4; ++part) {
+        for (std::size_t part = 0; part < 4; ++part) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-            // Tab to carriage return: x - '\t' at most 4, unsigned.
-            const __m128i from_tab = _mm_sub_epi8(x, tab);
-            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, four), from_tab);
+            // Tab to carriage return, compared as signed bytes: 128 to 255
+            // are below zero, so they are not in the range either.
+            const __m128i control =
+                _mm_and_si128(_mm_cmpgt_epi8(x, before_tab), _mm_cmplt_epi8(x, after_return));
             const __m128i spaces = _mm_or_si128(control, _mm_cmpeq_epi8(x, space));
-            const unsigned shift = 16 * part;
+            const std::size_t shift = 16 * part;
             masks.feeds |= std::uint64_t{static_cast<std::uint16_t>(
                                _mm_movemask_epi8(_mm_cmpeq_epi8(x, feed)))}
                            << shift;
@@ -100,18 +101,18 @@ __attribute__((target("avx2"))) void fill_avx2(const char* blocks, std::size_t c
     const __m256i quote = _mm256_set1_epi8('"');
     const __m256i close = _mm256_set1_epi8(']');
     const __m256i space = _mm256_set1_epi8(' ');
-    const __m256i tab = _mm256_set1_epi8('\t');
-    const __m256i four = _mm256_set1_epi8(4);
+    const __m256i before_tab = _mm256_set1_epi8('\t' - 1);
+    const __m256i after_return = _mm256_set1_epi8('\r' + 1);
     for (std::size_t block = 0; block < count; ++block) {
         const char* bytes = blocks + block * mask_block_size;
         block_masks masks{0, 0, 0, 0};
-        for (unsigned half = 0; half < 2; ++half) {
+        for (std::size_t half = 0; half < 2; ++half) {
             const __m256i x =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * half));
-            const __m256i from_tab = _mm256_sub_epi8(x, tab);
-            const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(from_tab, four), from_tab);
+            const __m256i control = _mm256_and_si256(_mm256_cmpgt_epi8(x, before_tab),
+                                                     _mm256_cmpgt_epi8(after_return, x));
             const __m256i spaces = _mm256_or_si256(control, _mm256_cmpeq_epi8(x, space));
-            const unsigned shift = 32 * half;
+            const std::size_t shift = 32 * half;
             masks.feeds |= std::uint64_t{static_cast<std::uint32_t>(
                                _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, feed)))}
                            << shift;
@@ -135,11 +136,12 @@ __attribute__((target("avx512bw"))) void fill_avx512(const char* blocks, std::si
     const __m512i quote = _mm512_set1_epi8('"');
     const __m512i close = _mm512_set1_epi8(']');
     const __m512i space = _mm512_set1_epi8(' ');
-    const __m512i tab = _mm512_set1_epi8('\t');
-    const __m512i four = _mm512_set1_epi8(4);
+    const __m512i before_tab = _mm512_set1_epi8('\t' - 1);
+    const __m512i after_return = _mm512_set1_epi8('\r' + 1);
     for (std::size_t block = 0; block < count; ++block) {
         const __m512i x = _mm512_loadu_si512(blocks + block * mask_block_size);
-        const __mmask64 control = _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, tab), four);
+        const __mmask64 control =
+            _mm512_cmpgt_epi8_mask(x, before_tab) & _mm512_cmplt_epi8_mask(x, after_return);
         out[block] = {_mm512_cmpeq_epi8_mask(x, feed), _mm512_cmpeq_epi8_mask(x, quote),
                       _mm512_cmpeq_epi8_mask(x, close), control | _mm512_cmpeq_epi8_mask(x, space)};
     }
@@ -204,8 +206,8 @@ kernel_list list_kernels() noexcept
     kernel_list list;
     auto add = [&list](mask_kernel kernel) { list.kernels.at(list.count++) = kernel; };
 #if defined(LOGREPORT_WIDE_KERNELS)
-    if (__builtin_cpu_supports("avx512bw") != 0) add({"avx512", fill_avx512, true});
-    if (__builtin_cpu_supports("avx2") != 0) add({"avx2", fill_avx2, false});
+    if (__builtin_cpu_supports("avx512bw")) add({"avx512", fill_avx512, true});
+    if (__builtin_cpu_supports("avx2")) add({"avx2", fill_avx2, false});
 #endif
 #if defined(LOGREPORT_SSE2_KERNEL)
     add({"sse2", fill_sse2, false});

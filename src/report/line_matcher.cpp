@@ -51,15 +51,15 @@ const char* find_byte(const char* p, const char* end, char c) noexcept
 // `end`, and the end of a token, its first whitespace byte: by memchr and a
 // plain loop, or from the masks of an index of the text.
 struct memchr_finder {
-    const char* token_end(const char* p, const char* end) const noexcept
+    static const char* token_end(const char* p, const char* end) noexcept
     {
         return skip_non_spaces(p, end);
     }
-    const char* quote(const char* p, const char* end) const noexcept
+    static const char* quote(const char* p, const char* end) noexcept
     {
         return find_byte(p, end, '"');
     }
-    const char* close(const char* p, const char* end) const noexcept
+    static const char* close(const char* p, const char* end) noexcept
     {
         return find_byte(p, end, ']');
     }
