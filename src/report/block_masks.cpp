@@ -8,7 +8,10 @@
 // only where the compiler is told that the unit is there, so a build for a
 // processor without one has the portable kernel alone; the wider x86-64
 // kernels are compiled for their unit function by function and listed only
-// when the processor says at run time that it has it.
+// when the processor says at run time that it has it. Only AVX-512 was
+// measured to make the search faster than memchr does (bench/README.md), so
+// it is the only one the search takes; the others serve the tests and the
+// fuzz target, and NEON waits for a measurement on real hardware.
 #include "block_masks.h"
 
 #include <array>
@@ -213,7 +216,7 @@ kernel_list list_kernels() noexcept
     add({"sse2", fill_sse2, false});
 #endif
 #if defined(LOGREPORT_NEON_KERNEL)
-    add({"neon", fill_neon, true});
+    add({"neon", fill_neon, false});
 #endif
     add({"portable", fill_portable, false});
     return list;

@@ -15,6 +15,11 @@
 // could rescan the same bytes again and again are remembered across attempts:
 // the closing square bracket found for the time, and the closing bracket whose
 // remainder already failed to fit.
+//
+// The search finds its quotes, closing brackets and token ends either by
+// memchr and plain loops, or from the bit masks of a structural index of the
+// text (structural_index.h); the two are one algorithm, a template over where
+// the bytes come from, so they give the same answer on every line.
 #pragma once
 
 #include <optional>

@@ -54,7 +54,7 @@ std::optional<searched_log> search_log(heap_array<char> file, memory_budget& bud
         complete = add_entry(log.entries, record_of(text, *match, labels), budget);
     };
     // One index for the whole text, so that the line cutter and the matcher
-    // read the same masks; without a vector kernel, memchr does better.
+    // read the same masks; where no kernel here beats memchr, memchr it is.
     if (const mask_kernel* kernel = search_mask_kernel()) {
         structural_index index = make_structural_index(text, *kernel);
         for_each_line(index, [&](std::string_view line) {
