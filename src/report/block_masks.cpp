@@ -2,16 +2,14 @@
 //
 // Each vector kernel compares a block with the three bytes and with the
 // format's whitespace, and packs the comparisons into bits: SSE2 with one
-// movemask per 16 bytes, AVX2 per 32, AVX-512 with compares that give the 64
-// bits at once, NEON by weighting each byte with its bit and adding
-// neighbours pairwise until 64 bytes become 8. SSE2 and NEON are compiled
-// only where the compiler is told that the unit is there, so a build for a
-// processor without one has the portable kernel alone; the wider x86-64
-// kernels are compiled for their unit function by function and listed only
-// when the processor says at run time that it has it. Only AVX-512 was
-// measured to make the search faster than memchr does (bench/README.md), so
-// it is the only one the search takes; the others serve the tests and the
-// fuzz target, and NEON waits for a measurement on real hardware.
+// movemask per 16 bytes, NEON by weighting each byte with its bit and adding
+// neighbours pairwise until 64 bytes become 8. Each is compiled only where
+// the compiler is told that its unit is there, so a build for a processor
+// without one has the portable kernel alone. No kernel here was measured to
+// make the search faster than memchr does (bench/README.md), AVX2 and
+// AVX-512 ones included, which were left out for that reason: the search
+// takes a kernel only once it is, and until then they serve the tests and
+// the fuzz target.
 #include "block_masks.h"
 
 #include <array>
@@ -21,11 +19,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define LOGREPORT_SSE2_KERNEL 1
-#endif
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define LOGREPORT_WIDE_KERNELS 1
 #endif
 
 #if defined(__aarch64__) && defined(__ARM_NEON) && defined(__BYTE_ORDER__) &&                      \
@@ -92,67 +85,6 @@ void fill_sse2(const char* blocks, std::size_t count, block_masks* out) noexcept
 
 #endif
 
-#if defined(LOGREPORT_WIDE_KERNELS)
-
-// No vector is passed between functions here, so none goes through the
-// stack, whose alignment some ABIs do not keep for 32-byte values.
-// NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the intrinsics' own types
-__attribute__((target("avx2"))) void fill_avx2(const char* blocks, std::size_t count,
-                                               block_masks* out) noexcept
-{
-    const __m256i feed = _mm256_set1_epi8('\n');
-    const __m256i quote = _mm256_set1_epi8('"');
-    const __m256i close = _mm256_set1_epi8(']');
-    const __m256i space = _mm256_set1_epi8(' ');
-    const __m256i before_tab = _mm256_set1_epi8('\t' - 1);
-    const __m256i after_return = _mm256_set1_epi8('\r' + 1);
-    for (std::size_t block = 0; block < count; ++block) {
-        const char* bytes = blocks + block * mask_block_size;
-        block_masks masks{0, 0, 0, 0};
-        for (std::size_t half = 0; half < 2; ++half) {
-            const __m256i x =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * half));
-            const __m256i control = _mm256_and_si256(_mm256_cmpgt_epi8(x, before_tab),
-                                                     _mm256_cmpgt_epi8(after_return, x));
-            const __m256i spaces = _mm256_or_si256(control, _mm256_cmpeq_epi8(x, space));
-            const std::size_t shift = 32 * half;
-            masks.feeds |= std::uint64_t{static_cast<std::uint32_t>(
-                               _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, feed)))}
-                           << shift;
-            masks.quotes |= std::uint64_t{static_cast<std::uint32_t>(
-                                _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, quote)))}
-                            << shift;
-            masks.closes |= std::uint64_t{static_cast<std::uint32_t>(
-                                _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, close)))}
-                            << shift;
-            masks.spaces |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(spaces))}
-                            << shift;
-        }
-        out[block] = masks;
-    }
-}
-
-__attribute__((target("avx512bw"))) void fill_avx512(const char* blocks, std::size_t count,
-                                                     block_masks* out) noexcept
-{
-    const __m512i feed = _mm512_set1_epi8('\n');
-    const __m512i quote = _mm512_set1_epi8('"');
-    const __m512i close = _mm512_set1_epi8(']');
-    const __m512i space = _mm512_set1_epi8(' ');
-    const __m512i before_tab = _mm512_set1_epi8('\t' - 1);
-    const __m512i after_return = _mm512_set1_epi8('\r' + 1);
-    for (std::size_t block = 0; block < count; ++block) {
-        const __m512i x = _mm512_loadu_si512(blocks + block * mask_block_size);
-        const __mmask64 control =
-            _mm512_cmpgt_epi8_mask(x, before_tab) & _mm512_cmplt_epi8_mask(x, after_return);
-        out[block] = {_mm512_cmpeq_epi8_mask(x, feed), _mm512_cmpeq_epi8_mask(x, quote),
-                      _mm512_cmpeq_epi8_mask(x, close), control | _mm512_cmpeq_epi8_mask(x, space)};
-    }
-}
-// NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
-
-#endif
-
 #if defined(LOGREPORT_NEON_KERNEL)
 
 // The 64 bits of `hits`, four vectors of 0 or 0xff per byte: byte i of each
@@ -200,7 +132,7 @@ void fill_neon(const char* blocks, std::size_t count, block_masks* out) noexcept
 
 // Every kernel here, the fastest first.
 struct kernel_list {
-    std::array<mask_kernel, 5> kernels{};
+    std::array<mask_kernel, 3> kernels{};
     std::size_t count = 0;
 };
 
@@ -208,10 +140,6 @@ kernel_list list_kernels() noexcept
 {
     kernel_list list;
     auto add = [&list](mask_kernel kernel) { list.kernels.at(list.count++) = kernel; };
-#if defined(LOGREPORT_WIDE_KERNELS)
-    if (__builtin_cpu_supports("avx512bw")) add({"avx512", fill_avx512, true});
-    if (__builtin_cpu_supports("avx2")) add({"avx2", fill_avx2, false});
-#endif
 #if defined(LOGREPORT_SSE2_KERNEL)
     add({"sse2", fill_sse2, false});
 #endif

@@ -6,9 +6,9 @@
 // format has it (space, and tab to carriage return). Bit order is the bytes'
 // order whatever the machine's byte order, so every kernel gives the same
 // masks for the same bytes. There is one kernel per kind of vector unit (SSE2
-// on x86-64, NEON on little-endian aarch64, AVX2 picked at run time where the
-// processor has it) and a portable one that every processor runs; the tests
-// and the fuzz target hold each one this machine has against the portable one.
+// on x86-64, NEON on little-endian aarch64) and a portable one that every
+// processor runs; the tests and the fuzz target hold each one this machine
+// has against the definition and the scalar matcher.
 #pragma once
 
 #include <cstddef>
