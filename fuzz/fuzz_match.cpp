@@ -32,12 +32,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "block_masks.h"
 #include "escaped.h"
 #include "line_matcher.h"
 #include "lines.h"
 #include "printer.h"
 #include "regex_reference.h"
 #include "searcher.h"
+#include "structural_index.h"
 #include "user_agent_rules.h"
 
 namespace {
@@ -136,6 +138,51 @@ void check_classifiers(std::string_view line, std::string_view user_agent, const
          "classify_browser: " + escaped(browser) + ", walk: " + escaped(expected_browser) + "\n");
 }
 
+// The lines of `input` as `for_each_line` cuts them with `index`, an index
+// of `input`, or without one.
+bool same_lines(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].data() != b[i].data() || a[i].size() != b[i].size()) return false;
+    }
+    return true;
+}
+
+void fail_cut(std::string_view input, const char* how, const std::vector<std::string_view>& lines,
+              const std::vector<std::string_view>& expected)
+{
+    std::string report = "fuzz_match: " + std::string(how) + " disagrees with a plain split\n"
+                         "input: " + escaped(input) + "\ncut:";
+    for (std::string_view line : lines) report += " " + escaped(line);
+    report += "\nplain split:";
+    for (std::string_view line : expected) report += " " + escaped(line);
+    fail(report + "\n");
+}
+
+// Every kernel's index of `input`: its lines, and the matcher reading it on
+// each of them, against the plain split and the scalar matcher.
+void check_indexed(std::string_view input, const std::vector<std::string_view>& expected)
+{
+    for (const mask_kernel& kernel : available_mask_kernels()) {
+        structural_index index = make_structural_index(input, kernel);
+        std::vector<std::string_view> lines;
+        for_each_line(index, [&lines](std::string_view line) { lines.push_back(line); });
+        const std::string how = "for_each_line on the index of kernel " + std::string(kernel.name);
+        if (!same_lines(lines, expected)) fail_cut(input, how.c_str(), lines, expected);
+        for (std::string_view line : lines) {
+            const reference_match scalar = as_spans(line, match_line(line));
+            const reference_match indexed = as_spans(line, match_line(line, index));
+            if (same(indexed, scalar)) continue;
+            fail("fuzz_match: match_line on the index of kernel " + std::string(kernel.name) +
+                 " disagrees with the scalar match_line\n"
+                 "line (" + std::to_string(line.size()) + " bytes, at " +
+                 std::to_string(line.data() - input.data()) + " in the input): " + escaped(line) + "\n" +
+                 "scalar: " + describe(line, scalar) + "indexed: " + describe(line, indexed));
+        }
+    }
+}
+
 void check_line(std::string_view line)
 {
     const std::optional<line_match> match = match_line(line);
@@ -228,18 +275,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for_each_line(input, [&lines](std::string_view line) { lines.push_back(line); });
 
     const std::vector<std::string_view> expected = reference_lines(input);
-    bool same_cut = lines.size() == expected.size();
-    for (std::size_t i = 0; same_cut && i < lines.size(); ++i) {
-        same_cut = lines[i].data() == expected[i].data() && lines[i].size() == expected[i].size();
-    }
-    if (!same_cut) {
-        std::string report = "fuzz_match: for_each_line disagrees with a plain split\n"
-                             "input: " + escaped(input) + "\nfor_each_line:";
-        for (std::string_view line : lines) report += " " + escaped(line);
-        report += "\nplain split:";
-        for (std::string_view line : expected) report += " " + escaped(line);
-        fail(report + "\n");
-    }
+    if (!same_lines(lines, expected)) fail_cut(input, "for_each_line", lines, expected);
+    check_indexed(input, expected);
 
     bool all_compared = true;
     for (std::string_view line : lines) {

@@ -6,7 +6,7 @@
 // are a table of the cases that matter and many generated ones, all short
 // enough for the reference engine; the long hostile lines at the end have
 // answers known by construction.
-#include "line_matcher.h"
+#include "block_masks.h"
 #include "line_matcher.h"
 #include "regex_reference.h"
 
@@ -18,16 +18,16 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 using namespace std::string_literals;
 
 // Both answers as offsets and lengths of the seven groups in the line.
-reference_match tool_match(std::string_view line)
+reference_match spans_of(std::string_view line, const std::optional<line_match>& found)
 {
     reference_match result;
-    std::optional<line_match> found = match_line(line);
     if (!found) return result;
     result.fits = true;
     const std::string_view groups[7] = {found->ip,     found->timestamp, found->request,
@@ -38,6 +38,11 @@ reference_match tool_match(std::string_view line)
                                 groups[group].size()};
     }
     return result;
+}
+
+reference_match tool_match(std::string_view line)
+{
+    return spans_of(line, match_line(line));
 }
 
 std::string escaped(std::string_view bytes)
@@ -236,6 +241,18 @@ std::string repeated(std::string_view piece, std::size_t total_bytes)
 
 constexpr std::size_t hostile_size = std::size_t{16} << 20;
 
+// The answer of the matcher reading the index of `line` by each kernel
+// here: the same as the scalar matcher's, checked where it is used.
+std::vector<reference_match> indexed_matches(std::string_view line)
+{
+    std::vector<reference_match> found;
+    for (const mask_kernel& kernel : available_mask_kernels()) {
+        structural_index index = make_structural_index(line, kernel);
+        found.push_back(spans_of(line, match_line(line, index)));
+    }
+    return found;
+}
+
 TEST(LineMatcher, HostileLinesWithoutAFit)
 {
     const std::string_view shapes[] = {
@@ -249,9 +266,14 @@ TEST(LineMatcher, HostileLinesWithoutAFit)
     };
     for (std::string_view shape : shapes) {
         SCOPED_TRACE(escaped(shape));
-        EXPECT_FALSE(match_line(repeated(shape, hostile_size)));
+        const std::string line = repeated(shape, hostile_size);
+        EXPECT_FALSE(match_line(line));
         // One unmatched bracket in front keeps every attempt's time open.
-        EXPECT_FALSE(match_line("a - - [" + repeated(shape, hostile_size) + "]"));
+        const std::string opened = "a - - [" + line + "]";
+        EXPECT_FALSE(match_line(opened));
+        for (const std::string& one : {line, opened}) {
+            for (const reference_match& indexed : indexed_matches(one)) EXPECT_FALSE(indexed.fits);
+        }
     }
 }
 
@@ -337,6 +359,9 @@ void expect_known_answer(const shared_bracket_case& c)
         ASSERT_TRUE(expected.fits) << "the tail itself must fit";
     }
     EXPECT_EQ(tool_match(line), expected) << "expected: " << describe(expected, line);
+    for (const reference_match& indexed : indexed_matches(line)) {
+        EXPECT_EQ(indexed, expected) << "indexed, expected: " << describe(expected, line);
+    }
 }
 
 // Every attempt's time ends at the same bracket beyond the run, and the rest

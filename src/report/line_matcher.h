@@ -15,10 +15,17 @@
 // could rescan the same bytes again and again are remembered across attempts:
 // the closing square bracket found for the time, and the closing bracket whose
 // remainder already failed to fit.
+//
+// The search finds its quotes, closing brackets and token ends either by
+// memchr and plain loops, or from the bit masks of a structural index of the
+// text (structural_index.h); the two are one algorithm, a template over where
+// the bytes come from, so they give the same answer on every line.
 #pragma once
 
 #include <optional>
 #include <string_view>
+
+#include "structural_index.h"
 
 inline constexpr std::string_view line_pattern =
     R"pattern((\S+)\s+-\s+-\s+\[([^\]]+)\]\s+\"([^\"]+)\"\s+(\d+)\s+(\d+|-)\s+\"([^\"]*)\"\s+\"([^\"]*)\")pattern";
@@ -49,3 +56,7 @@ struct line_match {
 
 // Returns the leftmost fit of the access-log format in `line`, or nothing.
 std::optional<line_match> match_line(std::string_view line);
+
+// The same answer, with the quotes and closing brackets taken from `index`,
+// an index of a text that holds `line`.
+std::optional<line_match> match_line(std::string_view line, structural_index& index);

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "block_masks.h"
 #include "line_matcher.h"
 #include "lines.h"
+#include "structural_index.h"
 #include "user_agent_memo.h"
 
 namespace {
@@ -46,13 +48,23 @@ std::optional<searched_log> search_log(heap_array<char> file, memory_budget& bud
     searched_log log{std::move(file), {}};
     const std::string_view text = log_text(log);
     bool complete = true;
-    for_each_line(text, [&](std::string_view line) {
-        if (!complete) return;
-        const std::optional<line_match> match = match_line(line);
+    auto take = [&](std::optional<line_match> match) {
         if (!match) return;
         const label_indices labels = classify_remembered(*memo, match->user_agent);
         complete = add_entry(log.entries, record_of(text, *match, labels), budget);
-    });
+    };
+    // One index for the whole text, so that the line cutter and the matcher
+    // read the same masks; where no kernel here beats memchr, memchr it is.
+    if (const mask_kernel* kernel = search_mask_kernel()) {
+        structural_index index = make_structural_index(text, *kernel);
+        for_each_line(index, [&](std::string_view line) {
+            if (complete) take(match_line(line, index));
+        });
+    } else {
+        for_each_line(text, [&](std::string_view line) {
+            if (complete) take(match_line(line));
+        });
+    }
     if (!complete) return std::nullopt;
     return log;
 }
