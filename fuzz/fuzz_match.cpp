@@ -32,11 +32,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "entry_fields.h"
 #include "escaped.h"
 #include "line_matcher.h"
 #include "lines.h"
 #include "printer.h"
 #include "regex_reference.h"
+#include "rule_labels.h"
 #include "searcher.h"
 #include "user_agent_rules.h"
 

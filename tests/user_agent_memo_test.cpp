@@ -7,6 +7,8 @@
 // be taken for the first, nor the first for the second when it comes back.
 #include "user_agent_memo.h"
 
+#include "rule_labels.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>

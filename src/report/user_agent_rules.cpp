@@ -86,19 +86,3 @@ label_indices classify_indices(std::string_view user_agent) noexcept
     const unsigned found = markers_in(user_agent);
     return {first_hit(os_count, found), first_hit(browser_rules.size(), found >> os_count)};
 }
-
-user_agent_labels classify(std::string_view user_agent)
-{
-    const label_indices rules = classify_indices(user_agent);
-    return {os_label(rules.os), browser_label(rules.browser)};
-}
-
-std::string_view classify_os(std::string_view user_agent)
-{
-    return classify(user_agent).os;
-}
-
-std::string_view classify_browser(std::string_view user_agent)
-{
-    return classify(user_agent).browser;
-}

@@ -57,14 +57,4 @@ constexpr std::string_view browser_label(std::uint8_t index) noexcept
     return index < browser_rules.size() ? browser_rules[index].label : browser_fallback;
 }
 
-struct user_agent_labels {
-    std::string_view os;
-    std::string_view browser;
-};
-
 label_indices classify_indices(std::string_view user_agent) noexcept;
-
-// The labels are the lists' own, which live as long as the program.
-user_agent_labels classify(std::string_view user_agent);
-std::string_view classify_os(std::string_view user_agent);
-std::string_view classify_browser(std::string_view user_agent);

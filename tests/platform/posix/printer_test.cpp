@@ -4,6 +4,8 @@
 #include "printer.h"
 #include "searcher.h"
 
+#include "entry_fields.h"
+
 #include "output.h"
 
 #include <gtest/gtest.h>
