@@ -68,19 +68,13 @@ write_result write_report(output_stream stream, const searched_log& log)
     if (log.entries.size == 0) return write_result::written;
     buffered_output out{stream, {}};
     if (!set_capacity(out.buffer, buffer_bytes)) return write_result::failed;
-    // The bytes of a block besides its values and the digits of its number.
-    static const std::size_t layout_bytes = [] {
-        std::size_t bytes = 0;
-        put_entry_block(0, {}, [&bytes](std::string_view piece) { bytes += piece.size(); });
-        return bytes - 1;
-    }();
     const std::string_view text = log_text(log);
     const log_entry* entries = log.entries.data.get();
     for (std::size_t i = 0; i < log.entries.size; ++i) {
         const block_values values = block_values_of(text, entries[i]);
-        // Up to 20 digits: a block that surely fits goes in without a check per piece.
-        const std::size_t most = layout_bytes + 20 + values.ip.size() + values.os.size() +
-                                 values.browser.size() + values.status.size();
+        // A block that surely fits goes in without a check per piece.
+        std::size_t most = layout_bytes + number_digits;
+        for (const block_line& line : block_lines) most += value_of(values, line.field).size();
         if (most <= out.buffer.capacity - out.buffer.size) {
             char* at = out.buffer.data.get() + out.buffer.size;
             put_entry_block(i + 1, values, [&at](std::string_view piece) {
