@@ -26,23 +26,12 @@ std::string_view from_to(std::string_view text, std::size_t begin, std::size_t e
 
 } // namespace
 
-log_entry make_entry(std::size_t ip, std::size_t ip_length, std::size_t status,
-                     std::size_t status_length, label_indices labels) noexcept
+std::string_view long_ip_of(std::string_view text, const log_entry& entry) noexcept
 {
-    return {ip, status, ip_length < long_ip ? static_cast<std::uint32_t>(ip_length) : long_ip,
-            status_length < long_status ? static_cast<std::uint16_t>(status_length) : long_status,
-            labels};
-}
-
-std::string_view ip_of(std::string_view text, const log_entry& entry) noexcept
-{
-    if (entry.ip_length != long_ip) return {text.data() + entry.at, entry.ip_length};
     return from_to(text, entry.at, past_non_spaces(text, entry.at));
 }
 
-std::string_view status_of(std::string_view text, const log_entry& entry) noexcept
+std::string_view long_status_of(std::string_view text, const log_entry& entry) noexcept
 {
-    if (entry.status_length != long_status)
-        return {text.data() + entry.status_at, entry.status_length};
     return from_to(text, entry.status_at, past_digits(text, entry.status_at));
 }

@@ -33,8 +33,13 @@ static_assert(sizeof(log_entry) == 2 * sizeof(std::size_t) + 8,
 // The record of a fit whose address and status lie at `ip` and `status` in
 // the log, with `ip_length` and `status_length` bytes, and the labels of its
 // user agent.
-log_entry make_entry(std::size_t ip, std::size_t ip_length, std::size_t status,
-                     std::size_t status_length, label_indices labels) noexcept;
+inline log_entry make_entry(std::size_t ip, std::size_t ip_length, std::size_t status,
+                            std::size_t status_length, label_indices labels) noexcept
+{
+    return {ip, status, ip_length < long_ip ? static_cast<std::uint32_t>(ip_length) : long_ip,
+            status_length < long_status ? static_cast<std::uint16_t>(status_length) : long_status,
+            labels};
+}
 
 // The log's bytes and the records of its lines that fit, as one value.
 struct searched_log {
@@ -47,8 +52,23 @@ inline std::string_view log_text(const searched_log& log) noexcept
     return {log.text.data.get(), log.text.size};
 }
 
+// The address and the status of a record whose length is marked as too
+// large, found again by a scan.
+std::string_view long_ip_of(std::string_view text, const log_entry& entry) noexcept;
+std::string_view long_status_of(std::string_view text, const log_entry& entry) noexcept;
+
 // The address of `entry`, a record of a line of `text`.
-std::string_view ip_of(std::string_view text, const log_entry& entry) noexcept;
+inline std::string_view ip_of(std::string_view text, const log_entry& entry) noexcept
+{
+    if (entry.ip_length != long_ip) return {text.data() + entry.at, entry.ip_length};
+    return long_ip_of(text, entry);
+}
 
 // The status of `entry`, a record of a line of `text`.
-std::string_view status_of(std::string_view text, const log_entry& entry) noexcept;
+inline std::string_view status_of(std::string_view text, const log_entry& entry) noexcept
+{
+    if (entry.status_length != long_status) {
+        return {text.data() + entry.status_at, entry.status_length};
+    }
+    return long_status_of(text, entry);
+}

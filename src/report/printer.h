@@ -26,7 +26,7 @@ void put_entry_block(std::size_t number, const block_values& values, Put&& put)
     for (const block_line& line : block_lines) {
         put(line.label);
         put(line.field == block_field::number ? number_text : value_of(values, line.field));
-        put(line.after);
+        if (!line.after.empty()) put(line.after);
         put(std::string_view("\n"));
     }
     put(block_end);
