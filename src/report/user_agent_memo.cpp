@@ -6,23 +6,20 @@
 
 namespace {
 
-constexpr std::uint64_t byte_swapped(std::uint64_t word) noexcept
-{
-    std::uint64_t swapped = 0;
-    for (std::size_t i = 0; i < sizeof word; ++i) {
-        swapped = (swapped << 8u) | (word & 0xffu);
-        word >>= 8u;
-    }
-    return swapped;
-}
-
 // Eight bytes as a little-endian word, whatever the machine's byte order, so
 // that an agent goes to the same slot everywhere.
 std::uint64_t load_word(const char* bytes) noexcept
 {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = byte_swapped(word);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t swapped = 0;
+        for (std::size_t i = 0; i < sizeof word; ++i) {
+            swapped = (swapped << 8u) | (word & 0xffu);
+            word >>= 8u;
+        }
+        word = swapped;
+    }
     return word;
 }
 
