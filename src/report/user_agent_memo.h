@@ -1,13 +1,11 @@
 // Remembering the labels of recent user agents.
 //
-// A log repeats its user agents: a few hundred distinct ones over thousands of
-// lines is usual. The memo maps a user agent to its two labels in a table of
-// slots, each holding a whole user agent of up to `memo_agent_bytes` bytes,
-// chosen by a hash of it. A lookup compares the whole user agent with the
-// slot's, so its answer is exact; a miss classifies as usual and takes the
-// slot. Work stays linear in the user agent: one comparison, at most one
-// classification and one copy, however the slots collide. Longer user agents
-// are classified every time.
+// A log repeats its user agents, so a table of slots, picked by a hash of the
+// whole agent, holds agents of up to `memo_agent_bytes` with their labels. A
+// lookup compares the whole agent, so its answer is exact; a miss classifies
+// and takes the slot. Work stays linear in the agent however slots collide:
+// one hash, one comparison, at most one classification and one copy. Longer
+// agents are classified every time.
 #pragma once
 
 #include <array>
