@@ -33,8 +33,15 @@ std::uint64_t load_short(const char* bytes, std::size_t count) noexcept
     return word;
 }
 
-constexpr int slot_bits = std::countr_zero(memo_slots);
-static_assert(std::size_t{1} << slot_bits == memo_slots, "the slots are a power of two");
+constexpr int set_bits = std::countr_zero(memo_sets);
+static_assert(std::size_t{1} << set_bits == memo_sets, "the sets are a power of two");
+static_assert(memo_ways == 2, "a set's slot used last tells the other, used less recently");
+
+bool holds(const memo_slot& slot, std::string_view agent) noexcept
+{
+    return slot.length == agent.size() &&
+           std::memcmp(slot.agent.data(), agent.data(), agent.size()) == 0;
+}
 
 } // namespace
 
@@ -47,8 +54,8 @@ static_assert(std::size_t{1} << slot_bits == memo_slots, "the slots are a power 
 // two sums and the length meet at the end, one sum turned by half a word,
 // and two products, each after a fold of the high bits down (a product
 // carries each bit only upwards), mix every bit of them into the top bits,
-// which pick the slot.
-std::size_t memo_slot_of(std::string_view agent) noexcept
+// which pick the set.
+std::size_t memo_set_of(std::string_view agent) noexcept
 {
     constexpr std::uint64_t odd = 0x9e3779b97f4a7c15u;
     constexpr std::uint64_t other_odd = 0xc2b2ae3d27d4eb4fu;
@@ -82,20 +89,22 @@ std::size_t memo_slot_of(std::string_view agent) noexcept
     hash = (hash ^ (hash >> 33u)) * odd;
     hash = (hash ^ (hash >> 29u)) * other_odd;
     hash ^= hash >> 32u;
-    return static_cast<std::size_t>(hash >> (64 - slot_bits));
+    return static_cast<std::size_t>(hash >> (64 - set_bits));
 }
 
 label_indices classify_remembered(user_agent_memo& memo, std::string_view user_agent) noexcept
 {
     if (user_agent.empty() || user_agent.size() > memo_agent_bytes)
         return classify_indices(user_agent);
-    memo_slot& slot = memo.slots[memo_slot_of(user_agent)];
-    if (slot.length == user_agent.size() &&
-        std::memcmp(slot.agent.data(), user_agent.data(), user_agent.size()) == 0) {
-        return slot.labels;
-    }
-    slot.length = static_cast<std::uint16_t>(user_agent.size());
-    slot.labels = classify_indices(user_agent);
-    std::memcpy(slot.agent.data(), user_agent.data(), user_agent.size());
-    return slot.labels;
+    const std::size_t set = memo_set_of(user_agent);
+    std::array<memo_slot, memo_ways>& slots = memo.sets[set];
+    const std::size_t last = memo.recent[set] & 1u;
+    if (holds(slots[last], user_agent)) return slots[last].labels;
+    memo_slot& other = slots[last ^ 1u];
+    memo.recent[set] = static_cast<std::uint8_t>(last ^ 1u);
+    if (holds(other, user_agent)) return other.labels;
+    other.length = static_cast<std::uint16_t>(user_agent.size());
+    other.labels = classify_indices(user_agent);
+    std::memcpy(other.agent.data(), user_agent.data(), user_agent.size());
+    return other.labels;
 }
