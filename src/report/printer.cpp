@@ -80,21 +80,62 @@ constexpr void append(padded<Room>& piece, std::string_view text) noexcept
     for (char c : text) piece.bytes[piece.size++] = c;
 }
 
-// The row that shows a label, whose value is one of a fixed list.
-constexpr bool shows_label(block_field field) noexcept
+// Where the fast path finds a row's value: the block's number, a field that
+// the log holds, or a label, one of a fixed list. Each switch on a field
+// below names every field, so that a field added to the layout is a warning
+// until each of them says where its value is.
+enum class value_source { number, log, label };
+
+constexpr value_source source_of(block_field field) noexcept
 {
-    return field == block_field::os || field == block_field::browser;
+    switch (field) {
+    case block_field::number:
+        return value_source::number;
+    case block_field::ip:
+    case block_field::status:
+        return value_source::log;
+    case block_field::os:
+    case block_field::browser:
+        return value_source::label;
+    }
+    return value_source::log;
 }
 
+constexpr bool shows_label(block_field field) noexcept
+{
+    return source_of(field) == value_source::label;
+}
+
+// The labels of a row that shows one: how many, and each of them.
 constexpr std::size_t label_count(block_field field) noexcept
 {
-    return field == block_field::os ? os_rules.size() + 1 : browser_rules.size() + 1;
+    switch (field) {
+    case block_field::os:
+        return os_rules.size() + 1;
+    case block_field::browser:
+        return browser_rules.size() + 1;
+    case block_field::number:
+    case block_field::ip:
+    case block_field::status:
+        break;
+    }
+    return 0;
 }
 
 constexpr std::string_view label_of(block_field field, std::size_t index) noexcept
 {
     const auto rule = static_cast<std::uint8_t>(index);
-    return field == block_field::os ? os_label(rule) : browser_label(rule);
+    switch (field) {
+    case block_field::os:
+        return os_label(rule);
+    case block_field::browser:
+        return browser_label(rule);
+    case block_field::number:
+    case block_field::ip:
+    case block_field::status:
+        break;
+    }
+    return {};
 }
 
 // What follows the value of row `row` up to the next row's value: the rest of
@@ -118,7 +159,7 @@ constexpr bool pieces_fit = [] {
     for (std::size_t row = 0; row < block_lines.size(); ++row) {
         const block_field field = block_lines[row].field;
         std::size_t longest = 0;
-        if (field == block_field::number) {
+        if (source_of(field) == value_source::number) {
             if (block_lines[row].label.size() + number_digits + tail_of(row).size > head_room) {
                 return false;
             }
@@ -132,8 +173,15 @@ constexpr bool pieces_fit = [] {
     return true;
 }();
 static_assert(pieces_fit, "every piece of a block fits in a padded piece");
-static_assert(block_lines.front().field == block_field::number,
-              "a block begins with its number, which the block's first piece counts up");
+static_assert(
+    [] {
+        std::size_t numbers = 0;
+        for (const block_line& line : block_lines) {
+            if (line.field == block_field::number) ++numbers;
+        }
+        return numbers == 1 && block_lines.front().field == block_field::number;
+    }(),
+    "a block begins with its number, and shows it once: the first piece counts it up");
 
 // For a row that shows a label: each label of its list with the text after it.
 template <std::size_t Row>
@@ -205,12 +253,33 @@ char* put_value(char* at, std::string_view value, const char* text_end) noexcept
 std::string_view log_value(std::string_view text, const log_entry& entry,
                            block_field field) noexcept
 {
-    return field == block_field::ip ? ip_of(text, entry) : status_of(text, entry);
+    switch (field) {
+    case block_field::ip:
+        return ip_of(text, entry);
+    case block_field::status:
+        return status_of(text, entry);
+    case block_field::number:
+    case block_field::os:
+    case block_field::browser:
+        break;
+    }
+    return {};
 }
 
+// The rule index of a row that shows a label.
 std::size_t label_index(const log_entry& entry, block_field field) noexcept
 {
-    return field == block_field::os ? entry.labels.os : entry.labels.browser;
+    switch (field) {
+    case block_field::os:
+        return entry.labels.os;
+    case block_field::browser:
+        return entry.labels.browser;
+    case block_field::number:
+    case block_field::ip:
+    case block_field::status:
+        break;
+    }
+    return 0;
 }
 
 // The values of a block's rows that the log holds, by row; the others empty.
@@ -221,9 +290,7 @@ log_values log_values_of(std::string_view text, const log_entry& entry) noexcept
     log_values values{};
     for (std::size_t row = 0; row < block_lines.size(); ++row) {
         const block_field field = block_lines[row].field;
-        if (field != block_field::number && !shows_label(field)) {
-            values[row] = log_value(text, entry, field);
-        }
+        if (source_of(field) == value_source::log) values[row] = log_value(text, entry, field);
     }
     return values;
 }
@@ -233,9 +300,9 @@ char* put_row(char* at, const numbered_head& head, const log_values& values, con
               const log_entry& entry) noexcept
 {
     constexpr block_field field = block_lines[Row].field;
-    if constexpr (field == block_field::number) {
+    if constexpr (source_of(field) == value_source::number) {
         return put_padded(at, head.piece);
-    } else if constexpr (shows_label(field)) {
+    } else if constexpr (source_of(field) == value_source::label) {
         const auto& pieces = label_pieces<Row>;
         return put_padded(at, pieces[std::min(label_index(entry, field), pieces.size() - 1)]);
     } else {

@@ -7,7 +7,7 @@
 namespace {
 
 // Eight bytes as a little-endian word, whatever the machine's byte order, so
-// that an agent goes to the same slot everywhere.
+// that an agent goes to the same set everywhere.
 std::uint64_t load_word(const char* bytes) noexcept
 {
     std::uint64_t word = 0;
