@@ -24,6 +24,7 @@
 #include "lines.h"
 #include "log_entry.h"
 #include "regex_reference.h"
+#include "rule_labels.h"
 #include "printer.h"
 #include "searcher.h"
 #include "user_agent_rules.h"

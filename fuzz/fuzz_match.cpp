@@ -33,11 +33,13 @@
 #include <vector>
 
 #include "block_masks.h"
+#include "entry_fields.h"
 #include "escaped.h"
 #include "line_matcher.h"
 #include "lines.h"
 #include "printer.h"
 #include "regex_reference.h"
+#include "rule_labels.h"
 #include "searcher.h"
 #include "structural_index.h"
 #include "user_agent_rules.h"

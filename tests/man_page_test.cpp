@@ -3,8 +3,10 @@
 // The page is hand-written roff, so nothing but a check keeps it true: it
 // must render without a single groff warning, show its main sections and
 // every error message, its header must carry the version and release date
-// the build gives it, and its two rule tables must list the markers, labels
-// and fallbacks of the rule lists in src/user_agent_rules.h, in their order.
+// the build gives it, its two rule tables must list the markers, labels and
+// fallbacks of the rule lists in src/report/user_agent_rules.h, in their
+// order, and its example block must show the lines of the report's layout
+// (src/report/report_layout.h), in their order.
 // The header and the tables are read straight from the page the build
 // configures (the build passes its path), so those checks need no tool; the
 // rendering checks run groff and are skipped where groff is not installed.
@@ -26,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "report_layout.h"
 #include "user_agent_rules.h"
 
 extern char** environ;
@@ -210,6 +213,46 @@ std::string table_difference(std::string_view page, std::string_view name,
     return difference.str();
 }
 
+// Empty when the lines of the page from `at` on are a block of the layout:
+// a line for each row of `block_lines`, in order, each made of the row's
+// label, a value and what the row puts after it, then an empty line, a roff
+// request or the end; otherwise what differs.
+std::string block_difference(const std::vector<std::string_view>& lines, std::size_t at)
+{
+    for (const block_line& row : block_lines) {
+        if (at == lines.size()) return "the block ends before \"" + std::string(row.label) + "\"";
+        const std::string_view line = lines[at++];
+        if (!line.starts_with(row.label) || !line.ends_with(row.after) ||
+            line.size() <= row.label.size() + row.after.size()) {
+            return "\"" + std::string(line) + "\" is not a line \"" + std::string(row.label) +
+                   "VALUE" + std::string(row.after) + "\"";
+        }
+    }
+    if (at < lines.size() && !lines[at].empty() && !lines[at].starts_with('.')) {
+        return "the block goes on with \"" + std::string(lines[at]) + "\"";
+    }
+    return "";
+}
+
+// Empty when some line of the page begins a block of the layout (see
+// `block_difference`); otherwise why the first line that begins with the
+// first row's label does not.
+std::string example_block_difference(std::string_view page)
+{
+    const std::vector<std::string_view> lines = split(page, '\n');
+    std::string first_difference;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        if (!lines[at].starts_with(block_lines.front().label)) continue;
+        const std::string difference = block_difference(lines, at);
+        if (difference.empty()) return "";
+        if (first_difference.empty()) first_difference = difference;
+    }
+    if (first_difference.empty()) {
+        return "no line begins with \"" + std::string(block_lines.front().label) + "\"";
+    }
+    return first_difference;
+}
+
 TEST(ManPage, RendersWithoutWarnings)
 {
     std::optional<command_result> groff =
@@ -291,6 +334,64 @@ TEST(ManPage, RuleTableCheckSeesDrift)
             table_difference(changed, "os_rules", os_rules, os_fallback) +
             table_difference(changed, "browser_rules", browser_rules, browser_fallback);
         EXPECT_NE(differences, "");
+    }
+}
+
+TEST(ManPage, ExampleBlockShowsTheReportLayout)
+{
+    const std::string page = read_file(man_page_path);
+    ASSERT_FALSE(page.empty()) << "cannot read " << man_page_path;
+    EXPECT_EQ(example_block_difference(page), "");
+}
+
+// The check must see each way in which a block can drift from the layout:
+// the changes are made to the first block that the page shows, taken alone.
+TEST(ManPage, ExampleBlockCheckSeesDrift)
+{
+    const std::string page = read_file(man_page_path);
+    const std::vector<std::string_view> lines = split(page, '\n');
+    std::size_t first = 0;
+    while (first < lines.size() && !(lines[first].starts_with(block_lines.front().label) &&
+                                     block_difference(lines, first).empty())) {
+        ++first;
+    }
+    ASSERT_LT(first, lines.size()) << "the page shows no block of the layout";
+    const std::size_t rows = block_lines.size();
+    const std::vector<std::string_view> block(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                                              lines.begin() +
+                                                  static_cast<std::ptrdiff_t>(first + rows));
+    const std::string relabelled = std::string(block[1].substr(1)) + "x";
+    struct drift {
+        std::string what;
+        std::size_t line;    // in the block
+        std::size_t removed; // lines removed there
+        std::vector<std::string_view> inserted;
+    };
+    std::vector<drift> drifts{{"unchanged", 0, 0, {}}};
+    for (std::size_t row = 0; row < rows; ++row) {
+        drifts.push_back({"row " + std::to_string(row + 1) + " dropped", row, 1, {}});
+    }
+    for (std::size_t row = 0; row + 1 < rows; ++row) {
+        drifts.push_back({"rows " + std::to_string(row + 1) + " and " + std::to_string(row + 2) +
+                              " swapped",
+                          row, 2, {block[row + 1], block[row]}});
+    }
+    drifts.push_back({"a label changed", 1, 1, {relabelled}});
+    drifts.push_back({"a line added", rows, 0, {"  Size:    1"}});
+    for (const drift& d : drifts) {
+        SCOPED_TRACE(d.what);
+        const auto at = block.begin() + static_cast<std::ptrdiff_t>(d.line);
+        std::vector<std::string_view> changed(block.begin(), at);
+        changed.insert(changed.end(), d.inserted.begin(), d.inserted.end());
+        changed.insert(changed.end(), at + static_cast<std::ptrdiff_t>(d.removed), block.end());
+        std::string text;
+        for (std::string_view line : changed) text.append(line).append("\n");
+        text += ".EE\n";
+        if (d.what == "unchanged") {
+            EXPECT_EQ(example_block_difference(text), "");
+        } else {
+            EXPECT_NE(example_block_difference(text), "");
+        }
     }
 }
 

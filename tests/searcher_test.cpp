@@ -5,6 +5,7 @@
 // allows between fields, and end where the format ends.
 #include "searcher.h"
 
+#include "entry_fields.h"
 #include "regex_reference.h"
 #include "user_agent_memo.h"
 

@@ -1,18 +1,25 @@
 // classify_remembered: whatever the memo holds, the answer is classify's.
 //
 // The memo can only go wrong by answering for another user agent than the one
-// asked about. The dangerous one shares its slot and nearly all its bytes, so
+// asked about. The dangerous one shares its set and nearly all its bytes, so
 // each case here is a pair of agents with different labels that differ in one
-// place, numbered until the two fall into the same slot: the second must not
+// place, numbered until the two fall into the same set: the second must not
 // be taken for the first, nor the first for the second when it comes back.
+// More agents than a set holds take each other's slots, and must still be
+// each answered as their own.
 #include "user_agent_memo.h"
+
+#include "rule_labels.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,21 +53,44 @@ TEST(UserAgentMemo, AgentsSharingASlotAreNotTakenForEachOther)
         SCOPED_TRACE(c.difference);
         std::string first;
         std::string second;
-        for (int i = 0; i < 100 * static_cast<int>(memo_slots); ++i) {
+        for (int i = 0; i < 100 * static_cast<int>(memo_sets); ++i) {
             first = c.first(std::to_string(i));
             second = c.second(std::to_string(i));
-            if (memo_slot_of(first) == memo_slot_of(second)) break;
+            if (memo_set_of(first) == memo_set_of(second)) break;
         }
-        ASSERT_EQ(memo_slot_of(first), memo_slot_of(second)) << "no pair shares a slot";
+        ASSERT_EQ(memo_set_of(first), memo_set_of(second)) << "no pair shares a set";
         const user_agent_labels a = classify(first);
         const user_agent_labels b = classify(second);
         ASSERT_TRUE(a.os != b.os || a.browser != b.browser) << "the twins must differ in their labels";
 
         auto memo = std::make_unique<user_agent_memo>();
-        expect_classify(*memo, first);
-        expect_classify(*memo, second);
-        expect_classify(*memo, first);
-        expect_classify(*memo, first); // from the memo
+        for (const std::string* agent : {&first, &second, &first, &second, &first}) {
+            expect_classify(*memo, *agent); // all but the first two from the memo
+        }
+    }
+}
+
+TEST(UserAgentMemo, MoreAgentsThanASetHoldsAreEachTheirOwn)
+{
+    // Three agents with labels different from one another's, in one set:
+    // numbered agents of each ending, until one set has one of every ending.
+    const std::string endings[] = {" Linux", " iPad", " curl/"};
+    std::map<std::size_t, std::array<std::string, 3>> by_set;
+    std::vector<std::string> agents;
+    for (int i = 0; agents.empty() && i < 100 * static_cast<int>(memo_sets); ++i) {
+        for (std::size_t e = 0; e < 3 && agents.empty(); ++e) {
+            const std::string agent = std::to_string(i) + endings[e];
+            std::array<std::string, 3>& same_set = by_set[memo_set_of(agent)];
+            same_set[e] = agent;
+            if (!same_set[0].empty() && !same_set[1].empty() && !same_set[2].empty()) {
+                agents.assign(same_set.begin(), same_set.end());
+            }
+        }
+    }
+    ASSERT_EQ(agents.size(), 3U) << "no three agents share a set";
+    auto memo = std::make_unique<user_agent_memo>();
+    for (const std::size_t i : {0U, 1U, 2U, 0U, 1U, 2U, 2U, 0U, 0U, 1U, 0U, 2U, 1U}) {
+        expect_classify(*memo, agents[i]);
     }
 }
 
@@ -75,7 +105,7 @@ TEST(UserAgentMemo, EveryByteOfAnAgentMovesItsSlot)
             std::set<std::size_t> slots;
             for (int value = 0; value < 64; ++value) {
                 agent[at] = static_cast<char>('0' + value);
-                slots.insert(memo_slot_of(agent));
+                slots.insert(memo_set_of(agent));
             }
             EXPECT_GE(slots.size(), 48U) << "length " << length << ", byte " << at;
         }

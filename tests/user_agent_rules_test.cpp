@@ -1,5 +1,7 @@
 #include "user_agent_rules.h"
 
+#include "rule_labels.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

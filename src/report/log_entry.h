@@ -1,20 +1,11 @@
 // The record of one line that fits the format.
 //
-// A record holds no text of its own: its fields stay where they are, in the
-// log's bytes, which the record list holds with the records in one value
-// (`searched_log`), so that no record can outlive its texts. A line that
-// fits, read from its address on, has only one reading by the format, so a
-// record needs no more than where its address starts and where its status
-// starts: every field is found again from those two offsets by a short
-// forward scan. The two fields that the report shows, the address and the
-// status, also keep their lengths, in the room that the offsets' alignment
-// leaves free anyway, so that the report reads them without a scan; a length
-// too large for its few bytes is marked as such, and that field is scanned
-// like the others (it ends at the first whitespace, or at the first byte
-// that is not a digit). The two labels are kept as indices into their rule
-// lists. Offsets are `std::size_t`, so that any field of any file that fits
-// in memory can be reached: a record is 24 bytes on a 64-bit system and 16
-// on a 32-bit one.
+// A record holds no text: it keeps where the address and the status start in
+// the log's bytes, their lengths in the room that the offsets' alignment
+// leaves free (a length too large for it is marked, and that field is found
+// again by a scan), and the rule indices of the two labels. The log's bytes
+// and the records are one value, `searched_log`, so that no record outlives
+// its texts. 24 bytes on a 64-bit system, 16 on a 32-bit one.
 #pragma once
 
 #include <cstddef>
@@ -42,8 +33,13 @@ static_assert(sizeof(log_entry) == 2 * sizeof(std::size_t) + 8,
 // The record of a fit whose address and status lie at `ip` and `status` in
 // the log, with `ip_length` and `status_length` bytes, and the labels of its
 // user agent.
-log_entry make_entry(std::size_t ip, std::size_t ip_length, std::size_t status,
-                     std::size_t status_length, label_indices labels) noexcept;
+inline log_entry make_entry(std::size_t ip, std::size_t ip_length, std::size_t status,
+                            std::size_t status_length, label_indices labels) noexcept
+{
+    return {ip, status, ip_length < long_ip ? static_cast<std::uint32_t>(ip_length) : long_ip,
+            status_length < long_status ? static_cast<std::uint16_t>(status_length) : long_status,
+            labels};
+}
 
 // The log's bytes and the records of its lines that fit, as one value.
 struct searched_log {
@@ -56,26 +52,23 @@ inline std::string_view log_text(const searched_log& log) noexcept
     return {log.text.data.get(), log.text.size};
 }
 
-// Every field of a record, as views into the log.
-struct entry_fields {
-    std::string_view ip;
-    std::string_view timestamp;
-    std::string_view request;
-    std::string_view status;
-    std::string_view bytes;
-    std::string_view referrer;
-    std::string_view os;
-    std::string_view browser;
-};
+// The address and the status of a record whose length is marked as too
+// large, found again by a scan.
+std::string_view long_ip_of(std::string_view text, const log_entry& entry) noexcept;
+std::string_view long_status_of(std::string_view text, const log_entry& entry) noexcept;
 
 // The address of `entry`, a record of a line of `text`.
-std::string_view ip_of(std::string_view text, const log_entry& entry) noexcept;
+inline std::string_view ip_of(std::string_view text, const log_entry& entry) noexcept
+{
+    if (entry.ip_length != long_ip) return {text.data() + entry.at, entry.ip_length};
+    return long_ip_of(text, entry);
+}
 
 // The status of `entry`, a record of a line of `text`.
-std::string_view status_of(std::string_view text, const log_entry& entry) noexcept;
-
-// All fields of `entry`, a record of a line of `text`.
-entry_fields fields_of(std::string_view text, const log_entry& entry) noexcept;
-
-// Every field of the record at `index` (< `log.entries.size`).
-entry_fields fields_of(const searched_log& log, std::size_t index) noexcept;
+inline std::string_view status_of(std::string_view text, const log_entry& entry) noexcept
+{
+    if (entry.status_length != long_status) {
+        return {text.data() + entry.status_at, entry.status_length};
+    }
+    return long_status_of(text, entry);
+}

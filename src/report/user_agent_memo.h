@@ -1,13 +1,12 @@
 // Remembering the labels of recent user agents.
 //
-// A log repeats its user agents: a few hundred distinct ones over thousands of
-// lines is usual. The memo maps a user agent to its two labels in a table of
-// slots, each holding a whole user agent of up to `memo_agent_bytes` bytes,
-// chosen by a hash of it. A lookup compares the whole user agent with the
-// slot's, so its answer is exact; a miss classifies as usual and takes the
-// slot. Work stays linear in the user agent: one comparison, at most one
-// classification and one copy, however the slots collide. Longer user agents
-// are classified every time.
+// A log repeats its user agents, so a table of slots holds agents of up to
+// `memo_agent_bytes` with their labels, in sets of two slots picked by a hash
+// of the whole agent. A lookup compares the whole agent, so its answer is
+// exact; a miss classifies and takes the slot of its set used less recently.
+// Work stays linear in the agent however agents collide: one hash, two
+// comparisons, at most one classification and one copy. Longer agents are
+// classified every time.
 #pragma once
 
 #include <array>
@@ -19,6 +18,8 @@
 
 inline constexpr std::size_t memo_agent_bytes = 256;
 inline constexpr std::size_t memo_slots = 2048;
+inline constexpr std::size_t memo_ways = 2; // slots in a set
+inline constexpr std::size_t memo_sets = memo_slots / memo_ways;
 
 struct memo_slot {
     std::uint16_t length; // 0 for a slot not yet taken: empty agents are not remembered
@@ -29,11 +30,12 @@ static_assert(memo_agent_bytes <= UINT16_MAX, "a slot's length holds the longest
 
 // Zero bytes are an empty memo, so `calloc` makes one.
 struct user_agent_memo {
-    std::array<memo_slot, memo_slots> slots;
+    std::array<std::array<memo_slot, memo_ways>, memo_sets> sets;
+    std::array<std::uint8_t, memo_sets> recent; // the slot of each set used last
 };
 
-// The slot that `user_agent` takes, from a hash of all its bytes.
-std::size_t memo_slot_of(std::string_view user_agent) noexcept;
+// The set that `user_agent` goes to, from a hash of all its bytes.
+std::size_t memo_set_of(std::string_view user_agent) noexcept;
 
 // The labels of `user_agent`, exactly as `classify_indices` gives them.
 label_indices classify_remembered(user_agent_memo& memo, std::string_view user_agent) noexcept;

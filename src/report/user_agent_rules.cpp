@@ -49,23 +49,28 @@ constexpr std::array<std::uint64_t, 65536 / 64> pair_starts = [] {
 
 // Every marker that occurs in `user_agent`, found in a single pass: only at
 // a pair of bytes that begins some marker are the markers that begin with
-// its first byte compared.
+// its first byte compared, and a position whose byte begins no marker is
+// stepped over with the one before it.
 marker_set markers_in(std::string_view user_agent) noexcept
 {
     marker_set found = 0;
     if (user_agent.size() < 2) return found;
-    for (std::size_t at = 0; at + 1 < user_agent.size(); ++at) {
-        unsigned pair = pair_of(user_agent[at], user_agent[at + 1]);
-        if ((pair_starts[pair / 64] >> (pair % 64) & 1) == 0) continue;
-        marker_set candidates = starting_with[static_cast<unsigned char>(user_agent[at])];
-        const std::string_view rest(user_agent.data() + at, user_agent.size() - at);
-        while (candidates != 0) {
-            const int i = std::countr_zero(candidates);
-            candidates = static_cast<marker_set>(candidates & (candidates - 1));
-            if (rest.starts_with(markers[static_cast<std::size_t>(i)])) {
-                found = static_cast<marker_set>(found | (1u << i));
+    std::size_t at = 0;
+    while (at + 1 < user_agent.size()) {
+        const auto next = static_cast<unsigned char>(user_agent[at + 1]);
+        const unsigned pair = pair_of(user_agent[at], user_agent[at + 1]);
+        if ((pair_starts[pair / 64] >> (pair % 64) & 1) != 0) {
+            marker_set candidates = starting_with[static_cast<unsigned char>(user_agent[at])];
+            const std::string_view rest(user_agent.data() + at, user_agent.size() - at);
+            while (candidates != 0) {
+                const int i = std::countr_zero(candidates);
+                candidates = static_cast<marker_set>(candidates & (candidates - 1));
+                if (rest.starts_with(markers[static_cast<std::size_t>(i)])) {
+                    found = static_cast<marker_set>(found | (1u << i));
+                }
             }
         }
+        at += starting_with[next] == 0 ? std::size_t{2} : std::size_t{1};
     }
     return found;
 }
@@ -85,20 +90,4 @@ label_indices classify_indices(std::string_view user_agent) noexcept
 {
     const unsigned found = markers_in(user_agent);
     return {first_hit(os_count, found), first_hit(browser_rules.size(), found >> os_count)};
-}
-
-user_agent_labels classify(std::string_view user_agent)
-{
-    const label_indices rules = classify_indices(user_agent);
-    return {os_label(rules.os), browser_label(rules.browser)};
-}
-
-std::string_view classify_os(std::string_view user_agent)
-{
-    return classify(user_agent).os;
-}
-
-std::string_view classify_browser(std::string_view user_agent)
-{
-    return classify(user_agent).browser;
 }

@@ -1,13 +1,10 @@
 // Reducing a user agent to an operating-system family and a browser family.
 //
-// Each family comes from its own fixed, ordered list of rules: the first rule
-// whose marker occurs anywhere in the user agent, as an exact case-sensitive
-// substring, gives the label; when none occurs, the list's fallback does. The
-// lists are data, kept here in one place, so that the documentation and the
-// tests can be held against them. Both lists are applied in a single pass
-// over the user agent that looks for the markers of both at once; what it
-// finds decides the labels exactly as the rules read. A record keeps which
-// rule gave each label, as a one-byte index into its list, not the label.
+// Each family comes from a fixed, ordered list of rules: the first rule whose
+// marker occurs in the user agent (an exact, case-sensitive substring) gives
+// the label, and the list's fallback when none does. The lists are data, held
+// against the manual page by its test; both are applied in one pass over the
+// user agent, and a record keeps the rules' one-byte indices, not the labels.
 #pragma once
 
 #include <array>
@@ -57,14 +54,4 @@ constexpr std::string_view browser_label(std::uint8_t index) noexcept
     return index < browser_rules.size() ? browser_rules[index].label : browser_fallback;
 }
 
-struct user_agent_labels {
-    std::string_view os;
-    std::string_view browser;
-};
-
 label_indices classify_indices(std::string_view user_agent) noexcept;
-
-// The labels are the lists' own, which live as long as the program.
-user_agent_labels classify(std::string_view user_agent);
-std::string_view classify_os(std::string_view user_agent);
-std::string_view classify_browser(std::string_view user_agent);

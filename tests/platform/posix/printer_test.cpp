@@ -4,6 +4,8 @@
 #include "printer.h"
 #include "searcher.h"
 
+#include "entry_fields.h"
+
 #include "output.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,37 @@ TEST(Printer, PiecesAroundTheBufferSizeComeOutInOrder)
     write_result result = write_result::failed;
     EXPECT_TRUE(captured(*log, result) == blocks_of(*log)) << "the report differs";
     EXPECT_EQ(result, write_result::written);
+}
+
+// Values are copied in pieces of a fixed size where the log has the bytes
+// for it: values near the log's end, and values around a piece's size, must
+// come out whole and alone.
+TEST(Printer, ValuesNearTheEndAndAroundAPieceComeOutWhole)
+{
+    const struct {
+        const char* what;
+        std::string log;
+    } cases[] = {
+        {"a last line without a line feed", R"(h - - [t] "r" 2 1 "f" "u")"},
+        {"a last line ending in a line feed", "192.0.2.1 - - [t] \"r\" 404 1 \"f\" \"u\"\n"},
+        {"an address of 31 bytes", std::string(31, 'a') + R"( - - [t] "r" 200 1 "f" "u")"},
+        {"an address of 32 bytes", std::string(32, 'a') + R"( - - [t] "r" 200 1 "f" "u")"},
+        {"an address of 33 bytes", std::string(33, 'a') + R"( - - [t] "r" 200 1 "f" "u")"},
+        {"a status of 40 digits", "h - - [t] \"r\" " + std::string(40, '7') + " 1 \"f\" \"u\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Alone, and last after another block.
+        const std::string before = "10.0.0.1 - - [t] \"r\" 200 1 \"f\" \"Linux\"\n";
+        for (const std::string& text : {c.log, before + c.log}) {
+            const std::optional<searched_log> log = search(text);
+            ASSERT_TRUE(log);
+            ASSERT_GT(log->entries.size, 0U);
+            write_result result = write_result::failed;
+            EXPECT_EQ(captured(*log, result), blocks_of(*log));
+            EXPECT_EQ(result, write_result::written);
+        }
+    }
 }
 
 TEST(Printer, EmptyReportWritesNothing)
