@@ -21,13 +21,13 @@ struct block_line {
     std::string_view after = {};
 };
 
-inline constexpr std::array<block_line, 5> block_lines{{
+inline constexpr auto block_lines = std::to_array<block_line>({
     {"Entry #", block_field::number, ":"},
     {"  IP:      ", block_field::ip},
     {"  OS:      ", block_field::os},
     {"  Browser: ", block_field::browser},
     {"  Status:  ", block_field::status},
-}};
+});
 
 // What follows the last line of every block: an empty line.
 inline constexpr std::string_view block_end = "\n";
