@@ -1,6 +1,6 @@
 // fuzz_memory_text: a libFuzzer target for the readers of the texts of
 // /proc/meminfo, /proc/self/cgroup and a control group's files
-// (src/memory_text.h).
+// (src/memory/memory_text.h).
 //
 // Whatever bytes a file holds, the tool must read them without a crash and
 // without a loop; the sanitizers catch the first, libFuzzer's -timeout the
