@@ -5,6 +5,7 @@
 // program is the tool's. The pattern is `line_pattern`, compiled and
 // JIT-compiled once; one match-data block and one JIT stack serve every line.
 #include "line_matcher.h"
+#include "usual_line.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -74,4 +75,10 @@ std::optional<line_match> match_line(std::string_view line)
 std::optional<line_match> match_line(std::string_view line, structural_index& /*index*/)
 {
     return match_line(line);
+}
+
+// This matcher takes every line the general way.
+std::optional<usual_fit> match_usual_line(const char* /*line*/, const char* /*end*/) noexcept
+{
+    return std::nullopt;
 }

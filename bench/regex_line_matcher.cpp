@@ -5,6 +5,7 @@
 // reference, `line_pattern` compiled once by std::regex with the ECMAScript
 // grammar, and it is for benchmark logs, not for megabyte lines.
 #include "line_matcher.h"
+#include "usual_line.h"
 #include "regex_reference.h"
 
 std::optional<line_match> match_line(std::string_view line)
@@ -16,4 +17,10 @@ std::optional<line_match> match_line(std::string_view line)
 std::optional<line_match> match_line(std::string_view line, structural_index& /*index*/)
 {
     return match_line(line);
+}
+
+// This matcher takes every line the general way.
+std::optional<usual_fit> match_usual_line(const char* /*line*/, const char* /*end*/) noexcept
+{
+    return std::nullopt;
 }

@@ -2,7 +2,9 @@
 // user-agent classifiers and its whole report against independent references.
 //
 // Each input is cut into lines by `for_each_line`, as the tool cuts a file, and
-// that cut is itself compared with the plain split of `reference_lines`. Every
+// that cut is itself compared with the plain split of `reference_lines`; the
+// quick path for usual lines, run from each line's start over the rest of the
+// input, must agree with the general matcher wherever it takes a line. Every
 // line of at most `max_compared_line` bytes is searched by `match_line` and by
 // std::regex_search with `line_pattern`, and the two must agree on fit or no
 // fit and on the offset and length of all seven groups. Longer lines are still
@@ -42,6 +44,7 @@
 #include "rule_labels.h"
 #include "searcher.h"
 #include "structural_index.h"
+#include "usual_line.h"
 #include "user_agent_rules.h"
 
 namespace {
@@ -202,6 +205,26 @@ void check_line(std::string_view line)
     check_classifiers(line, line, "the whole line");
 }
 
+// The quick path from each line's start in the whole input: where it takes
+// the line, its fit and the line's end must be those of the general way.
+void check_usual(std::string_view input, const std::vector<std::string_view>& lines)
+{
+    const char* const end = input.data() + input.size();
+    for (std::string_view line : lines) {
+        const std::optional<usual_fit> fit = match_usual_line(line.data(), end);
+        if (!fit) continue;
+        const reference_match general = as_spans(line, match_line(line));
+        const reference_match quick = as_spans(line, fit->match);
+        if (!same(quick, general) || fit->line_end != line.data() + line.size()) {
+            fail("fuzz_match: match_usual_line disagrees with match_line\n"
+                 "line (" +
+                 std::to_string(line.size()) + " bytes): " + escaped(line) + "\n" + "match_line: " +
+                 describe(line, general) + "match_usual_line: " + describe(line, quick) +
+                 "line end at " + std::to_string(fit->line_end - line.data()) + "\n");
+        }
+    }
+}
+
 // Every field read back from the records of `log` against the reference's
 // groups of the fitting lines of `input` (when all are short enough).
 void check_fields(std::string_view input, const searched_log& log)
@@ -279,6 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string_view> expected = reference_lines(input);
     if (!same_lines(lines, expected)) fail_cut(input, "for_each_line", lines, expected);
     check_indexed(input, expected);
+    check_usual(input, lines);
 
     bool all_compared = true;
     for (std::string_view line : lines) {

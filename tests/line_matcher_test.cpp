@@ -9,6 +9,7 @@
 #include "block_masks.h"
 #include "line_matcher.h"
 #include "regex_reference.h"
+#include "usual_line.h"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +399,98 @@ TEST(LineMatcher, MegabyteFieldsAreKeptWhole)
     EXPECT_EQ(m->ip, address);
     EXPECT_EQ(m->timestamp, time);
     EXPECT_EQ(m->user_agent, agent);
+}
+
+// The quick path against the general matcher on the text that it sees cut
+// at every length: where it gives a fit, the fit must be `match_line`'s on
+// the line that the cut leaves, and its end that line's end; where it gives
+// none, the general way answers, so declining is always right.
+void expect_quick_path_agrees(const std::string& text)
+{
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        const std::string_view seen(text.data(), cut);
+        const std::string_view line = seen.substr(0, seen.find('\n'));
+        const std::optional<usual_fit> fit = match_usual_line(seen.data(), seen.data() + cut);
+        if (!fit) continue;
+        EXPECT_EQ(spans_of(line, fit->match), tool_match(line))
+            << escaped(seen) << " cut at " << cut;
+        EXPECT_EQ(fit->line_end, line.data() + line.size()) << escaped(seen) << " cut at " << cut;
+    }
+}
+
+// Lines of the usual form and lines that leave it at each of its places,
+// followed by nothing, a line feed, or another line: the quick path must
+// agree with the general matcher on all of them, and take the usual ones.
+TEST(UsualLine, AgreesWithTheGeneralMatcherOnEveryCut)
+{
+    const struct {
+        const char* what;
+        std::string line;
+        bool usual;
+    } cases[] = {
+        {"usual", "10.0.0.1 - - [t] \"GET / HTTP/1.1\" 200 512 \"-\" \"Mozilla/5.0\"", true},
+        {"usual, carriage return", "h - - [t] \"r\" 1 - \"\" \"\"\r", true},
+        {"usual, text after the agent", "h - - [t] \"r\" 200 1 \"f\" \"u\" \"more\" x", true},
+        {"usual, NUL and high bytes", "\x80\xff - - [\0] \"\x85\" 200 1 \"\xfe\" \"\0\x0b\""s,
+         true},
+        {"two spaces after the address", "h  - - [t] \"r\" 200 1 \"f\" \"u\"", false},
+        {"a tab before the status", "h - - [t] \"r\"\t200 1 \"f\" \"u\"", false},
+        {"a user name", "h - bob [t] \"r\" 200 1 \"f\" \"u\"", false},
+        {"a user name, then a fit",
+         "h - bob [t] \"r\" 200 1 \"f\" \"u\" g - - [t] \"r\" 404 1 \"\" \"u\"", false},
+        {"a line that starts with a space", " h - - [t] \"r\" 200 1 \"f\" \"u\"", false},
+        {"an empty time", "h - - [] \"r\" 200 1 \"f\" \"u\"", false},
+        {"an empty request", "h - - [t] \"\" 200 1 \"f\" \"u\"", false},
+        {"no status", "h - - [t] \"r\"  1 \"f\" \"u\"", false},
+        {"bytes neither digits nor a hyphen", "h - - [t] \"r\" 200 x \"f\" \"u\"", false},
+        {"an agent that never closes", "h - - [t] \"r\" 200 1 \"f\" \"u", false},
+        {"a bracket missing", "h - - [t \"r\" 200 1 \"f\" \"u\"", false},
+        {"the address alone", "h", false},
+        {"an empty line", "", false},
+    };
+    const std::string usual_next = "\n192.0.2.7 - - [t] \"GET /\" 404 - \"r\" \"a\"\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& after : {std::string(), std::string("\n"), std::string("\r\n"),
+                                         usual_next, std::string("\"] \" 200 1 \"\" \"\"\n")}) {
+            expect_quick_path_agrees(c.line + after);
+        }
+        const std::string text = c.line + usual_next;
+        EXPECT_EQ(match_usual_line(text.data(), text.data() + text.size()).has_value(), c.usual);
+    }
+}
+
+// The searches step 16 bytes at a time: every field's end at every offset
+// of a step, and at the text's end, must still be found exactly.
+TEST(UsualLine, FieldEndsAtEveryOffsetOfAStep)
+{
+    for (std::size_t width = 1; width <= 40; ++width) {
+        const std::string field(width, 'x');
+        const std::string lines[] = {
+            field + " - - [t] \"r\" 200 1 \"f\" \"u\"",
+            "h - - [" + field + "] \"r\" 200 1 \"f\" \"u\"",
+            "h - - [t] \"" + field + "\" 200 1 \"f\" \"u\"",
+            "h - - [t] \"r\" 200 1 \"" + field + "\" \"u\"",
+            "h - - [t] \"r\" 200 1 \"f\" \"" + field + "\"",
+            "h - - [t] \"r\" 200 1 \"f\" \"" + field + "\n\"",
+            "h - - [" + field + "\n] \"r\" 200 1 \"f\" \"u\"",
+        };
+        for (const std::string& line : lines) expect_quick_path_agrees(line + "\n");
+    }
+}
+
+// The address ends at the first whitespace byte, tab to carriage return or a
+// space, and at no byte next to them, wherever it falls in a step.
+TEST(UsualLine, AddressEndsAtWhitespaceOnly)
+{
+    const char bytes[] = {'\x08', '\t', '\n', '\v',   '\f',   '\r', '\x0e',
+                          '\x1f', ' ',  '!',  '\x80', '\xff', '\0'};
+    for (std::size_t before = 0; before <= 20; ++before) {
+        for (char byte : bytes) {
+            expect_quick_path_agrees(std::string(before, 'a') + byte +
+                                     "b - - [t] \"r\" 200 1 \"f\" \"u\"\n");
+        }
+    }
 }
 
 } // namespace

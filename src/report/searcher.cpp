@@ -1,6 +1,7 @@
 #include "searcher.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "block_masks.h"
@@ -8,6 +9,7 @@
 #include "lines.h"
 #include "structural_index.h"
 #include "user_agent_memo.h"
+#include "usual_line.h"
 
 namespace {
 
@@ -61,9 +63,23 @@ std::optional<searched_log> search_log(heap_array<char> file, memory_budget& bud
             if (complete) take(match_line(line, index));
         });
     } else {
-        for_each_line(text, [&](std::string_view line) {
-            if (complete) take(match_line(line));
-        });
+        // A line of the usual form is matched where it stands, and its match
+        // tells where it ends; any other is cut first and matched the
+        // general way.
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (p != end && complete) {
+            const char* line_end = nullptr;
+            if (std::optional<usual_fit> fit = match_usual_line(p, end)) {
+                line_end = fit->line_end;
+                take(fit->match);
+            } else {
+                const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+                line_end = feed != nullptr ? static_cast<const char*>(feed) : end;
+                take(match_line(std::string_view(p, static_cast<std::size_t>(line_end - p))));
+            }
+            p = line_end == end ? end : line_end + 1;
+        }
     }
     if (!complete) return std::nullopt;
     return log;

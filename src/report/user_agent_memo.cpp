@@ -96,7 +96,10 @@ label_indices classify_remembered(user_agent_memo& memo, std::string_view user_a
 {
     if (user_agent.empty() || user_agent.size() > memo_agent_bytes)
         return classify_indices(user_agent);
+    const memo_slot& previous = memo.sets[memo.last_set][memo.recent[memo.last_set] & 1u];
+    if (holds(previous, user_agent)) return previous.labels;
     const std::size_t set = memo_set_of(user_agent);
+    memo.last_set = set;
     std::array<memo_slot, memo_ways>& slots = memo.sets[set];
     const std::size_t last = memo.recent[set] & 1u;
     if (holds(slots[last], user_agent)) return slots[last].labels;

@@ -4,6 +4,8 @@
 // `memo_agent_bytes` with their labels, in sets of two slots picked by a hash
 // of the whole agent. A lookup compares the whole agent, so its answer is
 // exact; a miss classifies and takes the slot of its set used less recently.
+// Consecutive lines often come from one client, so the slot of the last
+// lookup is compared first, before any hash.
 // Work stays linear in the agent however agents collide: one hash, two
 // comparisons, at most one classification and one copy. Longer agents are
 // classified every time.
@@ -32,6 +34,7 @@ static_assert(memo_agent_bytes <= UINT16_MAX, "a slot's length holds the longest
 struct user_agent_memo {
     std::array<std::array<memo_slot, memo_ways>, memo_sets> sets;
     std::array<std::uint8_t, memo_sets> recent; // the slot of each set used last
+    std::size_t last_set;                       // the set of the last lookup
 };
 
 // The set that `user_agent` goes to, from a hash of all its bytes.
