@@ -254,6 +254,48 @@ std::vector<reference_match> indexed_matches(std::string_view line)
     return found;
 }
 
+// The address and the digit runs are scanned eight bytes at a time, with the
+// last few bytes of a line one by one. Each run here is one to three words
+// long, so its end falls at every offset in a word and, for the size, in the
+// last bytes of the line, and is followed by each byte that ends it or must
+// not: the whitespace bytes, their neighbours, and the same bytes with the
+// high bit set, which neither run may take for whitespace or a digit.
+TEST(LineMatcher, RunEndsAtEveryOffsetInAWord)
+{
+    const char after_run[] = {'\t',   '\n',   '\v',   '\f', '\r',   ' ',    '\x08',
+                              '\x0e', '\x1f', '\x21', '\0', '\x80', '\x89', '\x8d',
+                              '\xa0', '\xff', '/',    ':',  '\xb0', '\xb9', '-',
+                              '"',    'a',    '0',    '9'};
+    struct shape {
+        const char* behaviour;
+        std::string_view before; // the text before the run
+        char run;                // the run's bytes
+        std::string_view rest;   // the text after the byte that follows it
+    };
+    const shape shapes[] = {
+        {"the address", "", 'a', " - - [t] \"r\" 200 1 \"f\" \"u\""},
+        {"the status", "h - - [t] \"r\" ", '7', " 1 \"f\" \"u\""},
+        {"the size", "h - - [t] \"r\" 200 ", '7', " \"f\" \"u\""},
+        {"the size near the line's end", "h - - [t] \"r\" 200 ", '7', "\"\" \"\""},
+        {"the size at the line's end", "h - - [t] \"r\" 200 ", '7', ""},
+    };
+    for (const shape& s : shapes) {
+        for (std::size_t length = 1; length <= 24; ++length) {
+            for (char byte : after_run) {
+                std::string line(s.before);
+                line.append(length, s.run);
+                line += byte;
+                line += s.rest;
+                SCOPED_TRACE(std::string(s.behaviour) + ": " + escaped(line));
+                expect_agrees_with_reference(line);
+                for (const reference_match& indexed : indexed_matches(line)) {
+                    EXPECT_EQ(indexed, tool_match(line));
+                }
+            }
+        }
+    }
+}
+
 TEST(LineMatcher, HostileLinesWithoutAFit)
 {
     const std::string_view shapes[] = {
