@@ -1,12 +1,17 @@
-// Short forward searches that the quick path of the search makes in the
-// text itself: the next byte `c` or line feed, and the next whitespace byte.
+// Short forward searches of the matchers: the next byte `c` or line feed,
+// the end of a token (its first whitespace byte) and the end of a run of
+// digits.
 //
-// Each takes 16 bytes a step with the processor's vector unit where the
-// build has one (SSE2 on x86-64, NEON on little-endian aarch64), and a byte
-// at a time elsewhere and for the last bytes of the text, so no search reads
-// past its end. A call is inline: its fields are short, and the call of a
-// library search costs more than the search of most of them.
+// Fields are short, so each search is inline and steps through its bytes in
+// wide pieces: 16 a step with the vector unit where the build has one (SSE2
+// on x86-64, NEON on little-endian aarch64), else eight as one word. The last
+// few bytes before `end` go one by one, so no search reads past its end.
 #pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "line_matcher.h"
 
@@ -19,10 +24,75 @@
 #define LOGREPORT_NEON_SEARCH 1
 #endif
 
-#include <bit>
-#include <cstdint>
+namespace byte_words {
 
-inline constexpr std::ptrdiff_t search_step = 16;
+// A word's test gives the bytes that pass it as the high bit of each byte.
+// The tests add at most 0x7F to the low seven bits of a byte, so no sum
+// carries into the next byte: every byte's flag is its own, exact, and the
+// first flagged byte is found the same way on either byte order.
+using word = std::uint64_t;
+
+static_assert(std::endian::native == std::endian::little ||
+              std::endian::native == std::endian::big);
+
+constexpr word each_byte(unsigned char b) noexcept
+{
+    return word{0x0101010101010101} * b;
+}
+
+inline constexpr word high_bits = each_byte(0x80);
+inline constexpr word low_bits = each_byte(0x7F);
+
+inline word load_word(const char* p) noexcept
+{
+    word w = 0;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// For the low seven bits of each byte (`low`, a word with its high bits
+// clear), a word whose high bit of a byte is set where those bits are at
+// least `n`, for `n` from 1 to 0x80; its other bits mean nothing.
+constexpr word at_least(word low, unsigned char n) noexcept
+{
+    return low + each_byte(static_cast<unsigned char>(0x80 - n));
+}
+
+// The whitespace bytes of `w`, exactly those of `is_line_space`.
+constexpr word space_flags(word w) noexcept
+{
+    const word low = w & low_bits;
+    const word tab_to_return = at_least(low, '\t') & ~at_least(low, '\r' + 1);
+    // Low bits that are a space's become 0, and only 0 plus 0x7F keeps the
+    // high bit clear.
+    const word space = ~((low ^ each_byte(' ')) + low_bits);
+    return (tab_to_return | space) & ~w & high_bits;
+}
+
+// The bytes of `w` that are not digits.
+constexpr word non_digit_flags(word w) noexcept
+{
+    const word low = w & low_bits;
+    const word digits = at_least(low, '0') & ~at_least(low, '9' + 1) & ~w;
+    return ~digits & high_bits;
+}
+
+// The offset in its word of the first byte, in memory order, that `flags`
+// (not 0) flags.
+inline int first_flagged(word flags) noexcept
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        return std::countr_zero(flags) / 8;
+    } else {
+        return std::countl_zero(flags) / 8;
+    }
+}
+
+} // namespace byte_words
+
+namespace byte_vectors {
+
+inline constexpr std::ptrdiff_t step = 16;
 
 // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the intrinsics' own types
 #if defined(LOGREPORT_SSE2_SEARCH)
@@ -85,13 +155,15 @@ inline int first_bit(std::uint64_t bits) noexcept
 #endif
 // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
 
+} // namespace byte_vectors
+
 // The first `c` or line feed in [p, end), or `end`.
 inline const char* find_byte_or_feed(const char* p, const char* end, char c) noexcept
 {
 #if defined(LOGREPORT_SSE2_SEARCH) || defined(LOGREPORT_NEON_SEARCH)
-    for (; end - p >= search_step; p += search_step) {
-        const auto bits = byte_or_feed_bits(p, c);
-        if (bits != 0) return p + first_bit(bits);
+    for (; end - p >= byte_vectors::step; p += byte_vectors::step) {
+        const auto bits = byte_vectors::byte_or_feed_bits(p, c);
+        if (bits != 0) return p + byte_vectors::first_bit(bits);
     }
 #endif
     while (p != end && *p != c && *p != '\n') ++p;
@@ -102,11 +174,29 @@ inline const char* find_byte_or_feed(const char* p, const char* end, char c) noe
 inline const char* find_token_end(const char* p, const char* end) noexcept
 {
 #if defined(LOGREPORT_SSE2_SEARCH) || defined(LOGREPORT_NEON_SEARCH)
-    for (; end - p >= search_step; p += search_step) {
-        const auto bits = space_bits(p);
-        if (bits != 0) return p + first_bit(bits);
+    for (; end - p >= byte_vectors::step; p += byte_vectors::step) {
+        const auto bits = byte_vectors::space_bits(p);
+        if (bits != 0) return p + byte_vectors::first_bit(bits);
+    }
+#else
+    constexpr auto step = static_cast<std::ptrdiff_t>(sizeof(byte_words::word));
+    for (; end - p >= step; p += step) {
+        const byte_words::word flags = byte_words::space_flags(byte_words::load_word(p));
+        if (flags != 0) return p + byte_words::first_flagged(flags);
     }
 #endif
     while (p != end && !is_line_space(*p)) ++p;
+    return p;
+}
+
+// The first byte in [p, end) that is not a digit, or `end`.
+inline const char* past_digits(const char* p, const char* end) noexcept
+{
+    constexpr auto step = static_cast<std::ptrdiff_t>(sizeof(byte_words::word));
+    for (; end - p >= step; p += step) {
+        const byte_words::word flags = byte_words::non_digit_flags(byte_words::load_word(p));
+        if (flags != 0) return p + byte_words::first_flagged(flags);
+    }
+    while (p != end && is_line_digit(*p)) ++p;
     return p;
 }

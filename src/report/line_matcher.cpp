@@ -1,73 +1,10 @@
 #include "line_matcher.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
+#include "byte_search.h"
+
 namespace {
-
-// The token and digit runs are read eight bytes at a time, as one word. Each
-// test on a word gives the bytes that pass it as the high bit of each byte.
-// The tests add at most 0x7F to the low seven bits of a byte, so no sum
-// carries into the next byte: every byte's flag is its own, exact, and the
-// first flagged byte is found the same way on either byte order.
-using word = std::uint64_t;
-
-static_assert(std::endian::native == std::endian::little ||
-              std::endian::native == std::endian::big);
-
-constexpr word each_byte(unsigned char b) noexcept
-{
-    return word{0x0101010101010101} * b;
-}
-
-constexpr word high_bits = each_byte(0x80);
-constexpr word low_bits = each_byte(0x7F);
-
-word load_word(const char* p) noexcept
-{
-    word w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// For the low seven bits of each byte (`low`, a word with its high bits
-// clear), a word whose high bit of a byte is set where those bits are at
-// least `n`, for `n` from 1 to 0x80; its other bits mean nothing.
-constexpr word at_least(word low, unsigned char n) noexcept
-{
-    return low + each_byte(static_cast<unsigned char>(0x80 - n));
-}
-
-// The whitespace bytes of `w`, exactly those of `is_line_space`.
-constexpr word space_flags(word w) noexcept
-{
-    const word low = w & low_bits;
-    const word tab_to_return = at_least(low, '\t') & ~at_least(low, '\r' + 1);
-    // Low bits that are a space's become 0, and only 0 plus 0x7F keeps the
-    // high bit clear.
-    const word space = ~((low ^ each_byte(' ')) + low_bits);
-    return (tab_to_return | space) & ~w & high_bits;
-}
-
-// The bytes of `w` that are not digits.
-constexpr word non_digit_flags(word w) noexcept
-{
-    const word low = w & low_bits;
-    const word digits = at_least(low, '0') & ~at_least(low, '9' + 1) & ~w;
-    return ~digits & high_bits;
-}
-
-// The offset in its word of the first byte, in memory order, that `flags`
-// (not 0) flags.
-int first_flagged(word flags) noexcept
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        return std::countr_zero(flags) / 8;
-    } else {
-        return std::countl_zero(flags) / 8;
-    }
-}
 
 // Each scanner takes a position in [p, end) and returns the first position
 // past what it took; `nullptr` means the required text was not there.
@@ -75,27 +12,6 @@ int first_flagged(word flags) noexcept
 const char* skip_spaces(const char* p, const char* end) noexcept
 {
     while (p != end && is_line_space(*p)) ++p;
-    return p;
-}
-
-// Whole words while eight bytes are left, then the last few one by one.
-const char* skip_non_spaces(const char* p, const char* end) noexcept
-{
-    for (; end - p >= 8; p += 8) {
-        const word flags = space_flags(load_word(p));
-        if (flags != 0) return p + first_flagged(flags);
-    }
-    while (p != end && !is_line_space(*p)) ++p;
-    return p;
-}
-
-const char* skip_digits(const char* p, const char* end) noexcept
-{
-    for (; end - p >= 8; p += 8) {
-        const word flags = non_digit_flags(load_word(p));
-        if (flags != 0) return p + first_flagged(flags);
-    }
-    while (p != end && is_line_digit(*p)) ++p;
     return p;
 }
 
@@ -129,7 +45,7 @@ const char* find_byte(const char* p, const char* end, char c) noexcept
 struct memchr_finder {
     static const char* token_end(const char* p, const char* end) noexcept
     {
-        return skip_non_spaces(p, end);
+        return find_token_end(p, end);
     }
     static const char* quote(const char* p, const char* end) noexcept
     {
@@ -183,14 +99,14 @@ bool match_after_time(const Finder& find, const char* p, const char* end, line_m
     p = spaces(p, end);
     if (p == nullptr) return false;
     const char* status = p;
-    p = skip_digits(p, end);
+    p = past_digits(p, end);
     if (p == status) return false;
     m.status = std::string_view(status, static_cast<std::size_t>(p - status));
 
     p = spaces(p, end);
     if (p == nullptr) return false;
     const char* bytes = p;
-    p = skip_digits(p, end);
+    p = past_digits(p, end);
     // Digits first; a hyphen only where no digit stands.
     if (p == bytes) {
         if (p == end || *p != '-') return false;

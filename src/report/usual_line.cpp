@@ -14,12 +14,6 @@ const char* after_literal(const char* p, const char* end, std::string_view liter
     return p + literal.size();
 }
 
-const char* past_digits(const char* p, const char* end) noexcept
-{
-    while (p != end && is_line_digit(*p)) ++p;
-    return p;
-}
-
 // A quoted field from just past its opening quote: its text up to the next
 // quote of the line, and the position past that quote; nothing when a line
 // feed or the text's end comes first, or when it is empty and may not be.
