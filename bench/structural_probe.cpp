@@ -8,8 +8,11 @@
 //                   four quotes after it, each search from the hit before
 //   masks:KERNEL    one pass of KERNEL over the buffer's 64-byte blocks, the
 //                   bits of every quote then walked one by one
-//   search:scalar   the search's loop with memchr: every line cut by
-//                   for_each_line and matched by match_line
+//   search:scalar   the search's general loop: every line cut by
+//                   for_each_line (memchr) and matched by match_line
+//   search:usual    the search's loop as the tool runs it: each line of the
+//                   usual form matched where it stands by the quick path
+//                   (usual_line.h), any other as search:scalar does
 //   search:KERNEL   the same loop with the line feeds, quotes and brackets
 //                   read from a structural index filled by KERNEL
 // and prints each one's median over ROUNDS (default 11) rounds, in seconds
@@ -31,6 +34,7 @@
 #include "line_matcher.h"
 #include "lines.h"
 #include "structural_index.h"
+#include "usual_line.h"
 
 namespace {
 
@@ -96,6 +100,16 @@ std::size_t search_scalar(std::string_view text)
     return sum;
 }
 
+std::size_t search_usual(std::string_view text)
+{
+    std::size_t sum = 0;
+    for_each_match(text, [&sum](const std::optional<line_match>& match) {
+        sum += fields_sum(match) + 1;
+        return true;
+    });
+    return sum;
+}
+
 std::size_t search_indexed(std::string_view text, const mask_kernel& kernel)
 {
     std::size_t sum = 0;
@@ -127,6 +141,7 @@ int main(int argc, char** argv)
                         0});
     }
     ways.push_back({"search:scalar", search_scalar, {}, 0});
+    ways.push_back({"search:usual", search_usual, {}, 0});
     for (const mask_kernel& kernel : available_mask_kernels()) {
         ways.push_back({"search:" + std::string(kernel.name),
                         [&kernel](std::string_view t) { return search_indexed(t, kernel); },

@@ -1,7 +1,6 @@
 #include "searcher.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "block_masks.h"
@@ -56,30 +55,18 @@ std::optional<searched_log> search_log(heap_array<char> file, memory_budget& bud
         complete = add_entry(log.entries, record_of(text, *match, labels), budget);
     };
     // One index for the whole text, so that the line cutter and the matcher
-    // read the same masks; where no kernel here beats memchr, memchr it is.
+    // read the same masks, where a kernel here pays; else the quick path for
+    // usual lines with short searches of their own (usual_line.h).
     if (const mask_kernel* kernel = search_mask_kernel()) {
         structural_index index = make_structural_index(text, *kernel);
         for_each_line(index, [&](std::string_view line) {
             if (complete) take(match_line(line, index));
         });
     } else {
-        // A line of the usual form is matched where it stands, and its match
-        // tells where it ends; any other is cut first and matched the
-        // general way.
-        const char* p = text.data();
-        const char* const end = p + text.size();
-        while (p != end && complete) {
-            const char* line_end = nullptr;
-            if (std::optional<usual_fit> fit = match_usual_line(p, end)) {
-                line_end = fit->line_end;
-                take(fit->match);
-            } else {
-                const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-                line_end = feed != nullptr ? static_cast<const char*>(feed) : end;
-                take(match_line(std::string_view(p, static_cast<std::size_t>(line_end - p))));
-            }
-            p = line_end == end ? end : line_end + 1;
-        }
+        for_each_match(text, [&](std::optional<line_match> match) {
+            take(match);
+            return complete;
+        });
     }
     if (!complete) return std::nullopt;
     return log;

@@ -10,7 +10,9 @@
 // `match_line`. The path gives a fit only where `match_line` gives the same.
 #pragma once
 
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "line_matcher.h"
 
@@ -22,3 +24,27 @@ struct usual_fit {
 // The fit of the line that starts at `line`, in a text that ends at `end`,
 // when the line has the usual form; nothing when it must go the general way.
 std::optional<usual_fit> match_usual_line(const char* line, const char* end) noexcept;
+
+// Every line of `text`, cut as for_each_line cuts it, handed to `visit` with
+// its fit or nothing, until `visit` returns false: a line of the usual form
+// by the quick path, any other cut first and matched the general way.
+template <class Visit>
+void for_each_match(std::string_view text, Visit&& visit)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        const char* line_end = nullptr;
+        bool go_on = false;
+        if (std::optional<usual_fit> fit = match_usual_line(p, end)) {
+            line_end = fit->line_end;
+            go_on = visit(std::optional<line_match>(fit->match));
+        } else {
+            const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            line_end = feed != nullptr ? static_cast<const char*>(feed) : end;
+            go_on = visit(match_line(std::string_view(p, static_cast<std::size_t>(line_end - p))));
+        }
+        if (!go_on) return;
+        p = line_end == end ? end : line_end + 1;
+    }
+}
