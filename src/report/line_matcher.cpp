@@ -40,8 +40,8 @@ const char* find_byte(const char* p, const char* end, char c) noexcept
 }
 
 // Where the matcher finds the next quote or closing bracket in [p, end), or
-// `end`, and the end of a token, its first whitespace byte: by memchr and a
-// plain loop, or from the masks of an index of the text.
+// `end`, and the end of a token, its first whitespace byte: by memchr and the
+// searches of byte_search.h, or from the masks of an index of the text.
 struct memchr_finder {
     static const char* token_end(const char* p, const char* end) noexcept
     {

@@ -17,9 +17,11 @@
 // remainder already failed to fit.
 //
 // The search finds its quotes, closing brackets and token ends either by
-// memchr and plain loops, or from the bit masks of a structural index of the
-// text (structural_index.h); the two are one algorithm, a template over where
-// the bytes come from, so they give the same answer on every line.
+// memchr and short word or vector searches (byte_search.h), or from the bit
+// masks of a structural index of the text (structural_index.h); the two are
+// one algorithm, a template over where the bytes come from, so they give the
+// same answer on every line. Most lines never come here: usual_line.h takes
+// a line of the usual form before it is cut.
 #pragma once
 
 #include <optional>

@@ -5,10 +5,9 @@
 // of the whole agent. A lookup compares the whole agent, so its answer is
 // exact; a miss classifies and takes the slot of its set used less recently.
 // Consecutive lines often come from one client, so the slot of the last
-// lookup is compared first, before any hash.
-// Work stays linear in the agent however agents collide: one hash, two
-// comparisons, at most one classification and one copy. Longer agents are
-// classified every time.
+// lookup is compared first, before any hash. Work stays linear in the agent
+// however agents collide: one hash, at most three comparisons, one
+// classification and one copy. Longer agents are classified every time.
 #pragma once
 
 #include <array>
