@@ -58,10 +58,6 @@ TEST(BlockMasks, ThePortableKernelIsAlwaysThereAndLast)
     const std::span<const mask_kernel> kernels = available_mask_kernels();
     ASSERT_FALSE(kernels.empty());
     EXPECT_EQ(kernels.back().name, "portable") << kernel_names();
-    const mask_kernel* search = search_mask_kernel();
-    if (search != nullptr) {
-        EXPECT_TRUE(search->searches);
-    }
 }
 
 // Every byte value at every offset of a block, alone in a block of another

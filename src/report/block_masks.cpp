@@ -1,4 +1,4 @@
-// The kernels of block_masks.h, and the choice among them.
+// The kernels of block_masks.h, and the list of those this processor runs.
 //
 // Each vector kernel compares a block with the three bytes and with the
 // format's whitespace, and packs the comparisons into bits: SSE2 with one
@@ -6,10 +6,10 @@
 // neighbours pairwise until 64 bytes become 8. Each is compiled only where
 // the compiler is told that its unit is there, so a build for a processor
 // without one has the portable kernel alone. No kernel here was measured to
-// make the search faster than memchr does (bench/README.md), AVX2 and
-// AVX-512 ones included, which were left out for that reason: the search
-// takes a kernel only once it is, and until then they serve the tests and
-// the fuzz target.
+// make the search faster than the quick path's own searches do
+// (bench/README.md), AVX2 and AVX-512 ones included, which were left out for
+// that reason: the search takes none, and the kernels serve the tests, the
+// fuzz target and the probe.
 #include "block_masks.h"
 
 #include <array>
@@ -141,12 +141,12 @@ kernel_list list_kernels() noexcept
     kernel_list list;
     auto add = [&list](mask_kernel kernel) { list.kernels.at(list.count++) = kernel; };
 #if defined(LOGREPORT_SSE2_KERNEL)
-    add({"sse2", fill_sse2, false});
+    add({"sse2", fill_sse2});
 #endif
 #if defined(LOGREPORT_NEON_KERNEL)
-    add({"neon", fill_neon, false});
+    add({"neon", fill_neon});
 #endif
-    add({"portable", fill_portable, false});
+    add({"portable", fill_portable});
     return list;
 }
 
@@ -161,12 +161,4 @@ const kernel_list& kernels() noexcept
 std::span<const mask_kernel> available_mask_kernels() noexcept
 {
     return {kernels().kernels.data(), kernels().count};
-}
-
-const mask_kernel* search_mask_kernel() noexcept
-{
-    for (const mask_kernel& kernel : available_mask_kernels()) {
-        if (kernel.searches) return &kernel;
-    }
-    return nullptr;
 }

@@ -32,16 +32,8 @@ using mask_fill = void (*)(const char* blocks, std::size_t count, block_masks* o
 struct mask_kernel {
     std::string_view name;
     mask_fill fill;
-    // Whether the search takes its bytes from this kernel's masks rather
-    // than from memchr: only where that was measured to be faster.
-    bool searches;
 };
 
 // Every kernel that this build has and this processor runs, the portable one
 // last.
 std::span<const mask_kernel> available_mask_kernels() noexcept;
-
-// The kernel that the search uses: the first of those here that searches,
-// or nothing, where the scalar matcher's memchr calls are faster than any
-// kernel here (see bench/README.md).
-const mask_kernel* search_mask_kernel() noexcept;

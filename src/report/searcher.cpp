@@ -3,10 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "block_masks.h"
 #include "line_matcher.h"
-#include "lines.h"
-#include "structural_index.h"
 #include "user_agent_memo.h"
 #include "usual_line.h"
 
@@ -49,25 +46,12 @@ std::optional<searched_log> search_log(heap_array<char> file, memory_budget& bud
     searched_log log{std::move(file), {}};
     const std::string_view text = log_text(log);
     bool complete = true;
-    auto take = [&](std::optional<line_match> match) {
-        if (!match) return;
+    for_each_match(text, [&](const std::optional<line_match>& match) {
+        if (!match) return true;
         const label_indices labels = classify_remembered(*memo, match->user_agent);
         complete = add_entry(log.entries, record_of(text, *match, labels), budget);
-    };
-    // One index for the whole text, so that the line cutter and the matcher
-    // read the same masks, where a kernel here pays; else the quick path for
-    // usual lines with short searches of their own (usual_line.h).
-    if (const mask_kernel* kernel = search_mask_kernel()) {
-        structural_index index = make_structural_index(text, *kernel);
-        for_each_line(index, [&](std::string_view line) {
-            if (complete) take(match_line(line, index));
-        });
-    } else {
-        for_each_match(text, [&](std::optional<line_match> match) {
-            take(match);
-            return complete;
-        });
-    }
+        return complete;
+    });
     if (!complete) return std::nullopt;
     return log;
 }
