@@ -540,17 +540,17 @@ TEST_F(Cli, FileLargerThanMemoryFailsAtOnce)
 }
 
 // Real logs, when the shared samples are there: the report against the
-// reference report.
+// reference report. LOGREPORT_REAL_LOG names the sample where it is
+// elsewhere, and then the test must run on it: CI sets it wherever the
+// machine has the sample, so that the test cannot pass there by skipping.
 TEST_F(Cli, RealLogAgreesWithReference)
 {
-    const fs::path sample = source_dir / "../shared/corpus/apache_combined_10k.log";
+    const char* named = std::getenv("LOGREPORT_REAL_LOG");
+    const bool required = named != nullptr && *named != '\0';
+    const fs::path sample =
+        required ? fs::path(named) : source_dir / "../shared/corpus/apache_combined_10k.log";
     if (!fs::exists(sample)) {
-        // CI sets LOGREPORT_REQUIRE_REAL_LOG, so that this test cannot pass there by skipping.
-        const char* required = std::getenv("LOGREPORT_REQUIRE_REAL_LOG");
-        if (required != nullptr && *required != '\0') {
-            FAIL() << "LOGREPORT_REQUIRE_REAL_LOG is set, and the real-log sample "
-                   << sample.lexically_normal().string() << " is missing";
-        }
+        if (required) FAIL() << "LOGREPORT_REAL_LOG names " << sample.string() << ", which is missing";
         GTEST_SKIP() << "needs the real-log sample " << sample.lexically_normal().string()
                      << " (../shared/corpus/apache_combined_10k.log beside the project)";
     }
