@@ -55,9 +55,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "large_buffers.h"
-#include "log_entry.h"
-#include "log_file.h"
+#include "platform/large_buffers.h"
+#include "report/log_entry.h"
+#include "memory/log_file.h"
 
 namespace {
 

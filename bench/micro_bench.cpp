@@ -20,14 +20,14 @@
 #include <string_view>
 #include <vector>
 
-#include "line_matcher.h"
-#include "lines.h"
-#include "log_entry.h"
+#include "report/line_matcher.h"
+#include "report/lines.h"
+#include "report/log_entry.h"
 #include "regex_reference.h"
 #include "rule_labels.h"
-#include "printer.h"
-#include "searcher.h"
-#include "user_agent_rules.h"
+#include "report/printer.h"
+#include "report/searcher.h"
+#include "report/user_agent_rules.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "line_matcher.h"
-#include "user_agent_rules.h"
+#include "report/line_matcher.h"
+#include "report/user_agent_rules.h"
 
 namespace {
 

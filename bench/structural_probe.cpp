@@ -30,11 +30,11 @@
 #include <string>
 #include <vector>
 
-#include "block_masks.h"
-#include "line_matcher.h"
-#include "lines.h"
-#include "structural_index.h"
-#include "usual_line.h"
+#include "report/block_masks.h"
+#include "report/line_matcher.h"
+#include "report/lines.h"
+#include "report/structural_index.h"
+#include "report/usual_line.h"
 
 namespace {
 

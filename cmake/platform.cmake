@@ -33,13 +33,3 @@ function(logreport_platform_files out base pattern)
   endforeach()
   set(${out} "${files}" PARENT_SCOPE)
 endfunction()
-
-# The include folders of the platform, in the same order, so that a header
-# of a more specific folder is found first.
-function(logreport_platform_include_dirs out base)
-  set(dirs)
-  foreach(dir IN LISTS LOGREPORT_PLATFORM_DIRS)
-    list(APPEND dirs "${base}/${dir}")
-  endforeach()
-  set(${out} "${dirs}" PARENT_SCOPE)
-endfunction()

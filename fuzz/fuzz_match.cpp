@@ -34,18 +34,18 @@
 #include <unistd.h>
 #include <vector>
 
-#include "block_masks.h"
+#include "report/block_masks.h"
 #include "entry_fields.h"
 #include "escaped.h"
-#include "line_matcher.h"
-#include "lines.h"
-#include "printer.h"
+#include "report/line_matcher.h"
+#include "report/lines.h"
+#include "report/printer.h"
 #include "regex_reference.h"
 #include "rule_labels.h"
-#include "searcher.h"
-#include "structural_index.h"
-#include "usual_line.h"
-#include "user_agent_rules.h"
+#include "report/searcher.h"
+#include "report/structural_index.h"
+#include "report/usual_line.h"
+#include "report/user_agent_rules.h"
 
 namespace {
 

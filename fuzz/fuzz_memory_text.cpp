@@ -23,7 +23,7 @@
 #include <string_view>
 
 #include "escaped.h"
-#include "memory_text.h"
+#include "platform/linux/memory_text.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <utility>
 
-#include "command_line.h"
-#include "log_file.h"
-#include "memory_budget.h"
-#include "output.h"
-#include "printer.h"
-#include "searcher.h"
+#include "memory/log_file.h"
+#include "memory/memory_budget.h"
+#include "platform/command_line.h"
+#include "platform/output.h"
+#include "report/printer.h"
+#include "report/searcher.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The whole program as a process: exact standard output, standard error and
 // exit status, on small fixtures written to a fresh temporary folder.
 #include "fifo_writer.h"
-#include "large_buffers.h"
-#include "log_file.h"
+#include "platform/large_buffers.h"
+#include "memory/log_file.h"
 #include "regex_reference.h"
 
 #include <gtest/gtest.h>

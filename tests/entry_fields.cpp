@@ -1,6 +1,6 @@
 #include "entry_fields.h"
 
-#include "line_matcher.h"
+#include "report/line_matcher.h"
 
 namespace {
 

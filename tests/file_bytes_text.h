@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "log_file.h"
+#include "memory/log_file.h"
 
 inline std::string_view content(const file_bytes& file)
 {

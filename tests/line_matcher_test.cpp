@@ -6,10 +6,10 @@
 // are a table of the cases that matter and many generated ones, all short
 // enough for the reference engine; the long hostile lines at the end have
 // answers known by construction.
-#include "block_masks.h"
-#include "line_matcher.h"
+#include "report/block_masks.h"
+#include "report/line_matcher.h"
 #include "regex_reference.h"
-#include "usual_line.h"
+#include "report/usual_line.h"
 
 #include <gtest/gtest.h>
 

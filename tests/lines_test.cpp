@@ -1,4 +1,4 @@
-#include "lines.h"
+#include "report/lines.h"
 
 #include <gtest/gtest.h>
 

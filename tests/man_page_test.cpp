@@ -28,8 +28,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "report_layout.h"
-#include "user_agent_rules.h"
+#include "report/report_layout.h"
+#include "report/user_agent_rules.h"
 
 extern char** environ;
 

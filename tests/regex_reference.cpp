@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "line_matcher.h"
+#include "report/line_matcher.h"
 
 reference_match regex_search_line(std::string_view line)
 {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "user_agent_rules.h"
+#include "report/user_agent_rules.h"
 
 struct user_agent_labels {
     std::string_view os;

@@ -5,11 +5,11 @@
 // regex reference). Texts are built so that the bytes that matter fall on
 // every offset of a block, on its first and last byte, and on both sides of
 // the boundary between two blocks and between two windows of the index.
-#include "block_masks.h"
-#include "line_matcher.h"
-#include "lines.h"
+#include "report/block_masks.h"
+#include "report/line_matcher.h"
+#include "report/lines.h"
 #include "regex_reference.h"
-#include "structural_index.h"
+#include "report/structural_index.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "user_agent_rules.h"
+#include "report/user_agent_rules.h"
 
 #include "rule_labels.h"
 

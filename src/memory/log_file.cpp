@@ -1,12 +1,12 @@
-#include "log_file.h"
+#include "memory/log_file.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
-#include "input_file.h"
-#include "large_buffers.h"
+#include "platform/input_file.h"
+#include "platform/large_buffers.h"
 
 namespace {
 

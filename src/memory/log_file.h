@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "heap_array.h"
-#include "memory_budget.h"
+#include "base/heap_array.h"
+#include "memory/memory_budget.h"
 
 // The file's bytes: `size` of them are the content.
 using file_bytes = heap_array<char>;

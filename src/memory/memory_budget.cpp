@@ -1,4 +1,4 @@
-#include "memory_budget.h"
+#include "memory/memory_budget.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <limits>
 
-#include "heap_array.h"
-#include "memory_facts.h"
+#include "base/heap_array.h"
+#include "platform/memory_facts.h"
 
 struct memory_budget {
     std::size_t remaining; // bytes that may still be taken

@@ -10,11 +10,11 @@
 // (bench/README.md), AVX2 and AVX-512 ones included, which were left out for
 // that reason: the search takes none, and the kernels serve the tests, the
 // fuzz target and the probe.
-#include "block_masks.h"
+#include "report/block_masks.h"
 
 #include <array>
 
-#include "line_matcher.h"
+#include "report/line_matcher.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "line_matcher.h"
+#include "report/line_matcher.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

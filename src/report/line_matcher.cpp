@@ -1,8 +1,8 @@
-#include "line_matcher.h"
+#include "report/line_matcher.h"
 
 #include <cstring>
 
-#include "byte_search.h"
+#include "report/byte_search.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <optional>
 #include <string_view>
 
-#include "structural_index.h"
+#include "report/structural_index.h"
 
 inline constexpr std::string_view line_pattern =
     R"pattern((\S+)\s+-\s+-\s+\[([^\]]+)\]\s+\"([^\"]+)\"\s+(\d+)\s+(\d+|-)\s+\"([^\"]*)\"\s+\"([^\"]*)\")pattern";

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "structural_index.h"
+#include "report/structural_index.h"
 
 template <class Visit>
 void for_each_line(std::string_view text, Visit&& visit)

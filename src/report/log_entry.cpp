@@ -1,6 +1,6 @@
-#include "log_entry.h"
+#include "report/log_entry.h"
 
-#include "byte_search.h"
+#include "report/byte_search.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <limits>
 #include <string_view>
 
-#include "heap_array.h"
-#include "user_agent_rules.h"
+#include "base/heap_array.h"
+#include "report/user_agent_rules.h"
 
 struct log_entry {
     std::size_t at;              // the address's first byte in the log

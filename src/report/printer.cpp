@@ -1,11 +1,11 @@
-#include "printer.h"
+#include "report/printer.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
 
-#include "heap_array.h"
+#include "base/heap_array.h"
 
 namespace {
 

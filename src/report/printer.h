@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "log_entry.h"
-#include "output.h"
-#include "report_layout.h"
+#include "platform/output.h"
+#include "report/log_entry.h"
+#include "report/report_layout.h"
 
 // Hands the pieces of the block of record `number` (counted from 1), in
 // order, to `put`, which takes a std::string_view.

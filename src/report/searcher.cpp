@@ -1,11 +1,11 @@
-#include "searcher.h"
+#include "report/searcher.h"
 
 #include <cstdlib>
 #include <memory>
 
-#include "line_matcher.h"
-#include "user_agent_memo.h"
-#include "usual_line.h"
+#include "report/line_matcher.h"
+#include "report/user_agent_memo.h"
+#include "report/usual_line.h"
 
 namespace {
 

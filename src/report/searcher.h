@@ -10,9 +10,9 @@
 
 #include <optional>
 
-#include "heap_array.h"
-#include "log_entry.h"
-#include "memory_budget.h"
+#include "base/heap_array.h"
+#include "memory/memory_budget.h"
+#include "report/log_entry.h"
 
 // The records of every line of `file`'s first `file.size` bytes that fits
 // the format, their memory taken from `budget`; nothing when the budget or

@@ -1,5 +1,5 @@
 // Filling the window of structural_index.h.
-#include "structural_index.h"
+#include "report/structural_index.h"
 
 #include <algorithm>
 #include <cstring>

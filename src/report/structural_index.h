@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "block_masks.h"
+#include "report/block_masks.h"
 
 inline constexpr std::size_t index_window_blocks = 32;
 

@@ -1,4 +1,4 @@
-#include "user_agent_memo.h"
+#include "report/user_agent_memo.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "usual_line.h"
+#include "report/usual_line.h"
 
 #include <cstring>
 
-#include "byte_search.h"
+#include "report/byte_search.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-#include "line_matcher.h"
+#include "report/line_matcher.h"
 
 struct usual_fit {
     line_match match;

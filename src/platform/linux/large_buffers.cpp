@@ -1,6 +1,6 @@
 // Large buffers on Linux: huge pages by madvise, and glibc's `realloc`, which
 // serves a large block from a mapping of its own and grows it with mremap.
-#include "large_buffers.h"
+#include "platform/large_buffers.h"
 
 #include <cstdint>
 #include <sys/mman.h>

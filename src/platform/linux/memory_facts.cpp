@@ -5,10 +5,10 @@
 // of either version, and of every group above it, as /proc/self/cgroup names
 // them. This file only opens and reads those files, into fixed buffers on the
 // stack with no allocation; what their texts mean is memory_text.h's.
-#include "memory_facts.h"
-#include "input_file.h"
-#include "memory_text.h"
-#include "physical_memory.h"
+#include "platform/memory_facts.h"
+#include "platform/input_file.h"
+#include "platform/linux/memory_text.h"
+#include "platform/posix/physical_memory.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // The command line as POSIX passes it: bytes, taken as they are.
-#include "command_line.h"
+#include "platform/command_line.h"
 
 const char* first_argument(int argc, char** argv) noexcept
 {

@@ -1,5 +1,5 @@
 // Reading a file with POSIX descriptors.
-#include "input_file.h"
+#include "platform/input_file.h"
 
 #include <cerrno>
 #include <fcntl.h>

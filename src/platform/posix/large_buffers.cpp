@@ -1,6 +1,6 @@
 // Large buffers on a POSIX system that promises neither huge pages nor a
 // `realloc` that moves pages: no advice, and growth that copies.
-#include "large_buffers.h"
+#include "platform/large_buffers.h"
 
 void advise_huge_pages(void* /*buffer*/, std::size_t /*size*/) noexcept
 {

@@ -1,7 +1,7 @@
 // The memory facts of a POSIX system that tells only its physical memory,
 // which is what the budget falls back on.
-#include "memory_facts.h"
-#include "physical_memory.h"
+#include "platform/memory_facts.h"
+#include "platform/posix/physical_memory.h"
 
 memory_facts read_memory_facts(const char* /*root*/) noexcept
 {

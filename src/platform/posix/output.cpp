@@ -1,11 +1,11 @@
 // Writing with POSIX `write`. A reader that goes away raises SIGPIPE, which
 // ends the process as it ends other tools; a caller that ignores the signal
 // gets EPIPE, a failed write like any other.
-#include "output.h"
+#include "platform/output.h"
 
 #include <unistd.h>
 
-#include "posix_write.h"
+#include "platform/posix/posix_write.h"
 
 write_result write_all(output_stream stream, std::string_view bytes) noexcept
 {

@@ -1,4 +1,4 @@
-#include "physical_memory.h"
+#include "platform/posix/physical_memory.h"
 
 #include <unistd.h>
 

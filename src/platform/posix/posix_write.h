@@ -11,7 +11,7 @@
 #include <string_view>
 #include <sys/types.h>
 
-#include "output.h"
+#include "platform/output.h"
 
 // Writes all of `bytes` to `fd` with `write_some`, which behaves as POSIX
 // `write` does.

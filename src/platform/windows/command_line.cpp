@@ -10,13 +10,13 @@
 // surrogate kept as well, so that opening the file gets back the very UTF-16
 // that was typed. Should the system fail to split it or memory run out, the
 // runtime's narrow argument is better than none.
-#include "command_line.h"
+#include "platform/command_line.h"
 
 #include <windows.h>
 
 #include <shellapi.h>
 
-#include "wtf8_windows.h"
+#include "platform/windows/wtf8.h"
 
 const char* first_argument(int argc, char** argv) noexcept
 {

@@ -16,13 +16,13 @@
 // every byte, so nothing is lost between the two). A pipe whose writer sends
 // messages is read as bytes all the same: a handle that CreateFileW opens
 // reads in byte mode, so no message is cut short.
-#include "input_file.h"
+#include "platform/input_file.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "wtf8_windows.h"
+#include "platform/windows/wtf8.h"
 
 namespace {
 

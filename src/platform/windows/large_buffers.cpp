@@ -1,6 +1,6 @@
 // Large buffers on Windows: no huge-page advice for ordinary memory, and a
 // `realloc` (the C runtime's) that copies a block it cannot extend.
-#include "large_buffers.h"
+#include "platform/large_buffers.h"
 
 void advise_huge_pages(void* /*buffer*/, std::size_t /*size*/) noexcept
 {

@@ -16,14 +16,14 @@
 // a process that has ended: the peak is taken only where a process of the
 // list cannot be read (another user's, or one just ended), as it is never
 // less than the use and errs towards a smaller budget.
-#include "memory_facts_windows.h"
+#include "platform/windows/memory_facts.h"
 
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstddef>
 
-#include "heap_array.h"
+#include "base/heap_array.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 // WriteConsoleW: a path in any script reads right there, whatever the code
 // page. Bytes that are no UTF-8 (a log's own bytes) show as U+FFFD there,
 // as does a character that a write of the report cuts in two.
-#include "output.h"
+#include "platform/output.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // WTF-8 and UTF-16 by a converter of the tool's own: the system's replaces a
 // lone surrogate. Each result is allocated at its longest (three bytes for
 // a UTF-16 unit, one unit for a byte) and filled in one pass.
-#include "wtf8_windows.h"
+#include "platform/windows/wtf8.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Linux's memory facts, read from a small tree that stands in for /proc and
 // /sys/fs/cgroup.
-#include "memory_facts.h"
+#include "platform/memory_facts.h"
 #include "memory_samples.h"
-#include "physical_memory.h"
+#include "platform/posix/physical_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // within a memory budget: a file's buffer is its length, a stream's stays
 // within a step of its bytes, and neither passes the budget, however long the
 // input is or whether it ends at all.
-#include "large_buffers.h"
-#include "log_file.h"
+#include "platform/large_buffers.h"
+#include "memory/log_file.h"
 
 #include "fifo_writer.h"
 #include "file_bytes_text.h"

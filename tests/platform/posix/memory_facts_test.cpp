@@ -1,6 +1,6 @@
 // The memory facts of a POSIX system that reads no files.
-#include "memory_facts.h"
-#include "physical_memory.h"
+#include "platform/memory_facts.h"
+#include "platform/posix/physical_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // write_fully against every answer a descriptor may give: a whole write is
 // all the bytes in order, or a failure, and never a loop without progress.
-#include "posix_write.h"
+#include "platform/posix/posix_write.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The report's blocks and their writing: the layout byte for byte, values
 // passed through as they are, and the buffered writer against the plain
 // concatenation of the blocks, across its buffer's edges and on failure.
-#include "printer.h"
-#include "searcher.h"
+#include "report/printer.h"
+#include "report/searcher.h"
 
 #include "entry_fields.h"
 
-#include "output.h"
+#include "platform/output.h"
 
 #include <gtest/gtest.h>
 

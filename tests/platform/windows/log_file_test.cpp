@@ -5,10 +5,10 @@
 // the tool's, and however its server ends it; a directory or a missing name,
 // nothing.
 #include "file_bytes_text.h"
-#include "log_file.h"
+#include "memory/log_file.h"
 
-#include "input_file.h"
-#include "wtf8_windows.h"
+#include "platform/input_file.h"
+#include "platform/windows/wtf8.h"
 
 #include <gtest/gtest.h>
 

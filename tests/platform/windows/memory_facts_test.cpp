@@ -2,9 +2,9 @@
 // the commit of a job's processes, the machine's figures as the budget takes
 // them, and the running system's facts, which Wine takes from the machine it
 // runs on.
-#include "memory_facts_windows.h"
+#include "platform/windows/memory_facts.h"
 
-#include "memory_budget.h"
+#include "memory/memory_budget.h"
 
 #include <gtest/gtest.h>
 

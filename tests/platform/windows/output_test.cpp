@@ -3,10 +3,10 @@
 // is told apart from a write the system refuses, and a missing handle is a
 // failure. Standard output is swapped for the test's own handle meanwhile
 // (SetStdHandle, which is what GetStdHandle then gives).
-#include "output.h"
+#include "platform/output.h"
 
-#include "printer.h"
-#include "searcher.h"
+#include "report/printer.h"
+#include "report/searcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // WTF-8 and UTF-16 as the Windows parts convert them: every kind of
 // character both ways, a surrogate without its pair too, and what becomes
 // of bytes that are no WTF-8.
-#include "wtf8_windows.h"
+#include "platform/windows/wtf8.h"
 
 #include <gtest/gtest.h>
 

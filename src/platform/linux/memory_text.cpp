@@ -1,4 +1,4 @@
-#include "memory_text.h"
+#include "platform/linux/memory_text.h"
 
 #include <charconv>
 #include <limits>

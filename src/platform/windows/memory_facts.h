@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "memory_facts.h"
+#include "platform/memory_facts.h"
 
 // What the limits of a job are measured against, in bytes, where known.
 struct job_charges {

@@ -16,7 +16,7 @@
 
 #include <cstddef>
 
-#include "heap_array.h"
+#include "base/heap_array.h"
 
 // The WTF-8 of the NUL-terminated UTF-16 `text`, NUL-terminated (`size`
 // counts the NUL); no data when memory runs out.
