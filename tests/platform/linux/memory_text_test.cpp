@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
 constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
 
