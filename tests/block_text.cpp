@@ -17,17 +17,18 @@ std::string quoted(std::string_view text)
 bool is_label_of(std::span<const user_agent_rule> rules, std::string_view fallback,
                  std::string_view value)
 {
-    return value == fallback || std::any_of(rules.begin(), rules.end(), [value](const user_agent_rule& rule) {
-               return rule.label == value;
-           });
+    return value == fallback ||
+           std::any_of(rules.begin(), rules.end(),
+                       [value](const user_agent_rule& rule) { return rule.label == value; });
 }
 
 // Empty when `value` may stand in the row of `field`; otherwise why not.
 std::string value_difference(block_field field, std::string_view value)
 {
-    const bool known = field == block_field::os        ? is_label_of(os_rules, os_fallback, value)
-                       : field == block_field::browser ? is_label_of(browser_rules, browser_fallback, value)
-                                                       : true;
+    const bool known = field == block_field::os ? is_label_of(os_rules, os_fallback, value)
+                       : field == block_field::browser
+                           ? is_label_of(browser_rules, browser_fallback, value)
+                           : true;
     return known ? "" : quoted(value) + " is no label of its rule list";
 }
 

@@ -56,7 +56,8 @@ std::vector<document> documents()
         {"man/logreport.1.in",
          "",
          false,
-         {"grep \\(aq\\(ha" + browser + "\\(aq |", "cut \\-c " + column + "\\-"}},
+         {"grep \\(aq\\(ha" + browser + "\\(aq |", "cut \\-c " + column + "\\-",
+          "Its values begin in column " + column + ","}},
         {"packaging/windows/README.txt.in",
          "  ",
          true,
@@ -66,6 +67,12 @@ std::vector<document> documents()
 
 TEST(Copies, DocumentsShowTheLayoutAndCutAtItsColumn)
 {
+    // The documents speak of one column for every value but the number's.
+    for (const block_line& row : block_lines) {
+        if (row.field == block_field::number) continue;
+        EXPECT_EQ(row.label.size(), label_of(block_field::browser).size())
+            << "\"" << row.label << "\" does not end where the other labels end";
+    }
     for (const document& d : documents()) {
         SCOPED_TRACE(d.path);
         const std::string text = read_source(d.path);
