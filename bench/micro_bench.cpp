@@ -214,15 +214,23 @@ BENCHMARK(BM_classify_no_marker_1MB);
 
 void BM_format_block(benchmark::State& state)
 {
-    const user_agent_labels labels =
-        classify("Mozilla/5.0 (X11; Linux x86_64; rv:133.0) Gecko/20100101 Firefox/133.0");
-    const block_values entry{"2001:db8::42", labels.os, labels.browser, "304"};
+    // The block of one line, held against the reference's report of it.
+    const std::string_view line =
+        R"(2001:db8::42 - - [22/Dec/2026:08:01:12 +0000] "GET / HTTP/1.1" 304 - "-" )"
+        R"("Mozilla/5.0 (X11; Linux x86_64; rv:133.0) Gecko/20100101 Firefox/133.0")";
+    const std::optional<line_match> fit = regex_line_match(line);
+    if (!fit) {
+        state.SkipWithError("the sample line does not fit");
+        return;
+    }
+    const user_agent_labels labels = classify(fit->user_agent);
+    const block_values entry{
+        .ip = fit->ip, .os = labels.os, .browser = labels.browser, .status = fit->status};
     std::string out;
     const auto append = [&out](std::string_view piece) { out.append(piece); };
-    put_entry_block(123456, entry, append);
-    if (out != "Entry #123456:\n  IP:      2001:db8::42\n  OS:      Linux\n  Browser: Mozilla Firefox\n"
-               "  Status:  304\n\n") {
-        state.SkipWithError("put_entry_block writes the wrong block");
+    put_entry_block(1, entry, append);
+    if (out != reference_report(line)) {
+        state.SkipWithError("put_entry_block writes another block than the reference");
         return;
     }
     std::size_t bytes = 0;

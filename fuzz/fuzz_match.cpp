@@ -63,7 +63,7 @@ constexpr std::array<std::string_view, 7> group_names{
 
 group_span span_in(std::string_view line, std::string_view group)
 {
-    return {static_cast<std::size_t>(group.data() - line.data()), group.size()};
+    return {.offset = static_cast<std::size_t>(group.data() - line.data()), .length = group.size()};
 }
 
 std::string describe(std::string_view line, const reference_match& match)

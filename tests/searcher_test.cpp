@@ -222,7 +222,7 @@ TEST(Searcher, RecordsStopAtTheBudget)
         SCOPED_TRACE(std::to_string(c.fits) + " fits, budget " + std::to_string(c.budget));
         std::string text = "not a line of the log\n";
         for (std::size_t i = 0; i < c.fits; ++i) text += fit;
-        const std::optional<searched_log> log = search(text, memory_budget{c.budget});
+        const std::optional<searched_log> log = search(text, memory_budget{.remaining = c.budget});
         ASSERT_EQ(log.has_value(), c.searches);
         if (log) {
             EXPECT_EQ(log->entries.size, c.fits);

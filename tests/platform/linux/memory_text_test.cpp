@@ -200,7 +200,7 @@ TEST(MemoryText, RoomUnderALimitCountsThePageCacheAsRoom)
     };
     for (const room_case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(room_under_limit(c.limit, group_use{c.usage, c.stat}, c.version), c.room);
+        EXPECT_EQ(room_under_limit(c.limit, group_use{.usage = c.usage, .stat = c.stat}, c.version), c.room);
     }
 }
 

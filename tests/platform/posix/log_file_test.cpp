@@ -85,7 +85,7 @@ TEST_F(LogFile, RegularFileNeedsItsLength)
     };
     for (const budget_case c : {budget_case{text.size() - 1, false}, budget_case{text.size(), true}}) {
         SCOPED_TRACE("budget " + std::to_string(c.budget));
-        memory_budget budget{c.budget};
+        memory_budget budget{.remaining = c.budget};
         const std::optional<file_bytes> file = load_file(path.c_str(), budget);
         ASSERT_EQ(file.has_value(), c.loads);
         if (file) {
@@ -156,7 +156,7 @@ TEST_F(LogFile, EndlessStreamIsReadUntilTheBudgetIsSpent)
 {
     // A missing device would fail to load too, for another reason.
     if (!fs::is_character_file("/dev/zero")) GTEST_SKIP() << "this system has no /dev/zero";
-    memory_budget budget{4 * MiB};
+    memory_budget budget{.remaining = 4 * MiB};
     EXPECT_FALSE(load_file("/dev/zero", budget).has_value());
 }
 

@@ -31,7 +31,7 @@ std::string block(std::size_t number, const block_values& values)
 
 TEST(Printer, BlockLayoutIsExact)
 {
-    EXPECT_EQ(block(1, {"192.0.2.1", "Unknown OS", "curl (CLI Tool)", "404"}),
+    EXPECT_EQ(block(1, {.ip = "192.0.2.1", .os = "Unknown OS", .browser = "curl (CLI Tool)", .status = "404"}),
               "Entry #1:\n"
               "  IP:      192.0.2.1\n"
               "  OS:      Unknown OS\n"
@@ -39,12 +39,12 @@ TEST(Printer, BlockLayoutIsExact)
               "  Status:  404\n"
               "\n");
     const std::size_t largest = std::numeric_limits<std::size_t>::max();
-    EXPECT_TRUE(block(largest, {"", "", "", ""}).starts_with("Entry #" + std::to_string(largest) + ":\n"));
+    EXPECT_TRUE(block(largest, {}).starts_with("Entry #" + std::to_string(largest) + ":\n"));
 }
 
 TEST(Printer, ValuesPassThroughByteForByte)
 {
-    EXPECT_EQ(block(3, {"\xff\0\x80\"<b>"s, "Unknown OS", "Unknown Browser/Bot", "0099"}),
+    EXPECT_EQ(block(3, {.ip = "\xff\0\x80\"<b>"s, .os = "Unknown OS", .browser = "Unknown Browser/Bot", .status = "0099"}),
               "Entry #3:\n  IP:      \xff\0\x80\"<b>\n  OS:      Unknown OS\n"
               "  Browser: Unknown Browser/Bot\n  Status:  0099\n\n"s);
 }
@@ -65,7 +65,7 @@ std::string blocks_of(const searched_log& log)
     std::string expected;
     for (std::size_t i = 0; i < log.entries.size; ++i) {
         const entry_fields f = fields_of(log, i);
-        expected += block(i + 1, {f.ip, f.os, f.browser, f.status});
+        expected += block(i + 1, {.ip = f.ip, .os = f.os, .browser = f.browser, .status = f.status});
     }
     return expected;
 }

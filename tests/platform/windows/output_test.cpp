@@ -5,6 +5,7 @@
 // (SetStdHandle, which is what GetStdHandle then gives).
 #include "platform/output.h"
 
+#include "regex_reference.h"
 #include "report/printer.h"
 #include "report/searcher.h"
 
@@ -116,13 +117,12 @@ TEST(OutputWindows, ReportThroughAPipeIsItsBlocksByteForByte)
     memory_budget budget = unlimited_memory;
     const std::optional<searched_log> searched = search_log(std::move(buffer), budget);
     ASSERT_TRUE(searched);
+    ASSERT_EQ(searched->entries.size, 2u);
     write_result result = write_result::failed;
     const std::string got = through_a_pipe(
         [&searched] { return write_report(output_stream::standard_output, *searched); }, result);
-    const std::string block = ":\n  IP:      192.0.2.9\n  OS:      Unknown OS\n  Browser: curl (CLI Tool)\n"
-                              "  Status:  200\n\n";
     EXPECT_EQ(result, write_result::written);
-    EXPECT_EQ(got, "Entry #1" + block + "Entry #2" + block);
+    EXPECT_EQ(got, reference_report(log));
 }
 
 TEST(OutputWindows, PipeWithoutReaderIsTheReaderGone)
