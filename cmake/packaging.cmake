@@ -7,20 +7,21 @@
 # The page stays uncompressed there, as a distribution's own packaging expects
 # to find it; man reads it either way.
 #
-# `cpack -G DEB` in the build folder makes a Debian package of the same tool
-# with what Debian asks of a package beside it: the page compressed with
-# `gzip -9n`, and a machine-readable copyright file and a changelog in
-# /usr/share/doc/logreport. dpkg-shlibdeps works out its shared-library
-# dependencies. `cpack -G RPM` makes an RPM of the same tool, with the page
+# `cpack -G DEB` in the build folder makes a Debian package of the tool,
+# statically linked wherever it links (B/static/logreport), with what Debian
+# asks of a package beside it: the page compressed with `gzip -9n`, and a
+# machine-readable copyright file and a changelog in /usr/share/doc/logreport.
+# dpkg-shlibdeps works out its shared-library dependencies, none for the
+# static tool. `cpack -G RPM` makes an RPM of the same tool, with the page
 # compressed, the license in /usr/share/licenses/logreport and a changelog
 # made from the Debian one. `cpack -G TGZ` makes
-# logreport-VERSION-ARCH-linux.tar.gz, with the statically linked tool
-# (B/static/logreport), the plain page, LICENSE and README.md, laid out as a
-# prefix: bin/, share/man/man1/, share/doc/logreport/.
+# logreport-VERSION-ARCH-linux.tar.gz, with the statically linked tool, the
+# plain page, LICENSE and a README for its reader (packaging/linux/README.in),
+# laid out as a prefix: bin/, share/man/man1/, share/doc/logreport/.
 #
-# The install rules come in components: `tool` (the plain install, the .deb
-# and the RPM), `man` (the plain page, plain install only), and `deb`, `rpm`
-# and `tarball` (one package each, left out of a plain install).
+# The install rules come in components: `tool` and `man` (the plain install:
+# the tool as built and the plain page), and `deb`, `rpm` and `tarball` (one
+# package each, with its own tool, left out of a plain install).
 #
 # Every package is the same bytes from any build folder at any time: every
 # time stamp in it is SOURCE_DATE_EPOCH, which cmake/cpack_project.cmake sets
@@ -143,6 +144,31 @@ else()
   message(STATUS "gzip not found: `cpack -G DEB` and `cpack -G RPM` cannot make their packages")
 endif()
 
+# The tool of the .deb and the RPM: the statically linked one wherever it
+# links, as in the tarball, so that neither package depends on the versions of
+# the C and C++ libraries of the machine that built it and one file installs
+# on every release of every distribution of the processor. Elsewhere they
+# carry the tool as built, with the builder's libraries as dependencies.
+if(TARGET logreport_static)
+  set(packaged_tool_target logreport_static)
+  message(STATUS "The .deb and the RPM carry: the statically linked tool")
+else()
+  set(packaged_tool_target logreport)
+  message(STATUS "The .deb and the RPM carry: the dynamically linked tool, which depends on this "
+                 "machine's C and C++ libraries, as ${LOGREPORT_NO_STATIC_TOOL_REASON}")
+endif()
+foreach(component deb rpm)
+  install(TARGETS ${packaged_tool_target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
+# lintian takes a static program for a mistake: its override says why not,
+# and goes with the static tool alone.
+if(TARGET logreport_static)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME logreport
+          COMPONENT deb EXCLUDE_FROM_ALL)
+endif()
+
 # The tarball: the static tool and the plain page, with LICENSE and README.md.
 if(TARGET logreport_static)
   install(TARGETS logreport_static RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -196,7 +222,7 @@ endif()
 # not depend on the umask of whoever built it.
 set(package_dirs "")
 foreach(dir ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}
-            ${CMAKE_INSTALL_DATAROOTDIR}/licenses/logreport)
+            ${CMAKE_INSTALL_DATAROOTDIR}/licenses/logreport ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides)
   if(NOT IS_ABSOLUTE "${dir}")
     while(NOT dir STREQUAL "")
       list(APPEND package_dirs "${dir}")
@@ -234,12 +260,8 @@ endforeach()
 # uncompressed page.
 # cmake/cpack_project.cmake picks the components of the RPM and the tarball
 # from the CPACK_LOGREPORT_* lists, which CPackConfig.cmake carries to it.
-set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${PROJECT_BINARY_DIR};${PROJECT_NAME};tool;/"
-    "${PROJECT_BINARY_DIR};${PROJECT_NAME};deb;/")
-set(CPACK_LOGREPORT_RPM_PROJECTS
-    "${PROJECT_BINARY_DIR};${PROJECT_NAME};tool;/"
-    "${PROJECT_BINARY_DIR};${PROJECT_NAME};rpm;/")
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};deb;/")
+set(CPACK_LOGREPORT_RPM_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};rpm;/")
 set(CPACK_LOGREPORT_TARBALL_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};tarball;/")
 set(CPACK_LOGREPORT_ZIP_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};zip;/")
 set(CPACK_LOGREPORT_TARBALL ${LOGREPORT_STATIC_TOOL})
