@@ -169,13 +169,15 @@ if(TARGET logreport_static)
           COMPONENT deb EXCLUDE_FROM_ALL)
 endif()
 
-# The tarball: the static tool and the plain page, with LICENSE and README.md.
+# The tarball: the static tool and the plain page, with LICENSE and a README
+# for whoever unpacks it, with this version and processor.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/README.in ${PROJECT_BINARY_DIR}/tarball/README @ONLY)
 if(TARGET logreport_static)
   install(TARGETS logreport_static RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
           COMPONENT tarball EXCLUDE_FROM_ALL)
   install(FILES ${LOGREPORT_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
           COMPONENT tarball EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/tarball/README
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/logreport COMPONENT tarball EXCLUDE_FROM_ALL)
 endif()
 
