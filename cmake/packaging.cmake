@@ -182,30 +182,77 @@ if(TARGET logreport_static)
 endif()
 
 # The zip for Windows: the tool, LICENSE, a README.txt written for Windows
-# users (packaging/windows/README.txt.in, with this version) and the manual
-# page rendered as text, MANUAL.txt, side by side in its one folder,
+# users (packaging/windows/README.txt.in, with this version) and a manual
+# for Windows users rendered as text, MANUAL.txt, side by side in its one folder,
 # logreport-VERSION-ARCH-windows/, as a Windows program is unpacked and run
-# from where it lies. Windows has no man, so the page goes as text, made in
+# from where it lies. Windows has no man, so the manual goes as text, made in
 # B/zip by groff (packaging/windows/render_manual.cmake); both texts have
 # CRLF line ends. Without groff the build makes the rest, and `cpack` fails
 # saying why instead of making a zip without its manual.
 set(LOGREPORT_ZIP_FOLDER "logreport-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}-windows")
 if(WIN32)
+  # The program's resources (packaging/windows/logreport.rc.in): its manifest
+  # and its version resource, with this version and LICENSE's copyright.
+  set(LOGREPORT_MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/logreport.manifest)
+  set(LOGREPORT_FILE_DESCRIPTION "logreport: report the clients, systems and browsers of a web access log")
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/logreport.rc.in
+                 ${PROJECT_BINARY_DIR}/windows/logreport.rc @ONLY)
   set(zip_dir ${PROJECT_BINARY_DIR}/zip)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${zip_dir}/README.txt
                  @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS logreport RUNTIME DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${zip_dir}/README.txt
           DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
+  # The Windows manual (packaging/windows/MANUAL.in), with each @SECTION
+  # NAME@ and @SUBSECTION NAME@ replaced by that part of the manual page:
+  # from its .SH or .SS line to the next line of the same level or above.
+  file(READ ${LOGREPORT_MAN_PAGE} man_page)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/MANUAL.in ${zip_dir}/MANUAL.in @ONLY)
+  file(READ ${zip_dir}/MANUAL.in windows_manual)
+  string(REGEX MATCHALL "@(SECTION|SUBSECTION) [^@\n]+@" manual_parts "${windows_manual}")
+  foreach(part IN LISTS manual_parts)
+    string(REGEX REPLACE "^@(SECTION|SUBSECTION) (.+)@$" "\\1;\\2" level_and_title "${part}")
+    list(GET level_and_title 0 level)
+    list(GET level_and_title 1 title)
+    if(level STREQUAL "SECTION")
+      set(header ".SH ${title}\n")
+    else()
+      set(header ".SS ${title}\n")
+    endif()
+    string(FIND "${man_page}" "\n${header}" part_start)
+    if(part_start LESS 0)
+      message(FATAL_ERROR "packaging/windows/MANUAL.in takes '${header}' from the manual page, which has none")
+    endif()
+    math(EXPR part_start "${part_start} + 1")
+    string(SUBSTRING "${man_page}" ${part_start} -1 part_text)
+    string(LENGTH "${header}" header_length)
+    string(SUBSTRING "${part_text}" ${header_length} -1 rest)
+    string(FIND "${rest}" "\n.SH " part_end)
+    if(level STREQUAL "SUBSECTION")
+      string(FIND "${rest}" "\n.SS " subsection_end)
+      if(subsection_end GREATER_EQUAL 0 AND (part_end LESS 0 OR subsection_end LESS part_end))
+        set(part_end ${subsection_end})
+      endif()
+    endif()
+    if(part_end GREATER_EQUAL 0)
+      string(SUBSTRING "${rest}" 0 ${part_end} rest)
+    endif()
+    string(REPLACE "${part}" "${header}${rest}" windows_manual "${windows_manual}")
+  endforeach()
+  # Written only when it changes, so that the text is rendered again only then.
+  file(WRITE ${zip_dir}/MANUAL.roff.new "${windows_manual}")
+  configure_file(${zip_dir}/MANUAL.roff.new ${zip_dir}/MANUAL.roff COPYONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/windows/MANUAL.in)
   find_program(LOGREPORT_GROFF groff)
   mark_as_advanced(LOGREPORT_GROFF)
   if(LOGREPORT_GROFF)
     set(render_manual ${PROJECT_SOURCE_DIR}/packaging/windows/render_manual.cmake)
     add_custom_command(
       OUTPUT ${zip_dir}/MANUAL.txt
-      COMMAND ${CMAKE_COMMAND} -DGROFF=${LOGREPORT_GROFF} -DPAGE=${LOGREPORT_MAN_PAGE}
+      COMMAND ${CMAKE_COMMAND} -DGROFF=${LOGREPORT_GROFF} -DPAGE=${zip_dir}/MANUAL.roff
+              "-DTITLE=logreport ${PROJECT_VERSION} for 64-bit Windows: the manual"
               -DOUT=${zip_dir}/MANUAL.txt -P ${render_manual}
-      DEPENDS ${LOGREPORT_MAN_PAGE} ${render_manual}
+      DEPENDS ${zip_dir}/MANUAL.roff ${render_manual}
       COMMENT "Rendering the manual page as text for the zip"
       VERBATIM)
     add_custom_target(zip_documents ALL DEPENDS ${zip_dir}/MANUAL.txt)
