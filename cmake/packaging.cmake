@@ -182,7 +182,8 @@ if(TARGET logreport_static)
 endif()
 
 # The zip for Windows: the tool, LICENSE, a README.txt written for Windows
-# users (packaging/windows/README.txt.in, with this version) and a manual
+# users (packaging/windows/README.txt.in, with this version), a batch file
+# that reports every log of a folder (report-logs.cmd) and a manual
 # for Windows users rendered as text, MANUAL.txt, side by side in its one folder,
 # logreport-VERSION-ARCH-windows/, as a Windows program is unpacked and run
 # from where it lies. Windows has no man, so the manual goes as text, made in
@@ -201,7 +202,9 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${zip_dir}/README.txt
                  @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS logreport RUNTIME DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${zip_dir}/README.txt
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/report-logs.cmd ${zip_dir}/report-logs.cmd
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${zip_dir}/README.txt ${zip_dir}/report-logs.cmd
           DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
   # The Windows manual (packaging/windows/MANUAL.in), with each @SECTION
   # NAME@ and @SUBSECTION NAME@ replaced by that part of the manual page:
