@@ -80,7 +80,6 @@ std::optional<usual_fit> match_usual_line(const char* line, const char* end) noe
     p = quoted(p, end, true, m.user_agent);
     if (p == nullptr) return std::nullopt;
 
-    const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    fit.line_end = feed != nullptr ? static_cast<const char*>(feed) : end;
+    fit.line_end = find_feed(p, end);
     return fit;
 }
