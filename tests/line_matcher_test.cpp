@@ -488,11 +488,12 @@ TEST(UsualLine, AgreesWithTheGeneralMatcherOnEveryCut)
     }
 }
 
-// The searches step 16 bytes at a time: every field's end at every offset
-// of a step, and at the text's end, must still be found exactly.
+// The searches step a chunk or a block of 64 bytes at a time: every field's
+// end at every offset of a step, and at the text's end, must still be found
+// exactly.
 TEST(UsualLine, FieldEndsAtEveryOffsetOfAStep)
 {
-    for (std::size_t width = 1; width <= 40; ++width) {
+    for (std::size_t width = 1; width <= 140; ++width) {
         const std::string field(width, 'x');
         const std::string lines[] = {
             field + " - - [t] \"r\" 200 1 \"f\" \"u\"",

@@ -5,34 +5,38 @@
 // Fields are short, so each search is inline and steps through its bytes a
 // chunk of the vector unit at a time (simd8.h). The text always has
 // `text_padding` bytes past its end (memory/log_file.h), so every step reads
-// a whole chunk, with no byte loop at the end: a byte found at or past `end`
-// is in the padding or in the text after the field's bounds, and counts as
-// not found.
+// a whole chunk, with no byte loop at the end. A search gives the first hit
+// in [p, end), or else a position at or past `end`, which means none: a hit
+// in the bytes after `end` (the rest of the text, or the padding) or `end`
+// itself. It is not clamped to `end`, since a comparison with `end` after
+// each search costs less than a clamp on the way into the next one.
 #pragma once
 
-#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 
 #include "memory/log_file.h"
 #include "report/simd8.h"
 
-static_assert(simd8::width <= static_cast<std::ptrdiff_t>(text_padding),
-              "a chunk read from before the text's end stays within its padding");
+static_assert(simd8::width <= simd8::block_size &&
+                  simd8::block_size <= static_cast<std::ptrdiff_t>(text_padding),
+              "a chunk or a block read from before the text's end stays within its padding");
 
-// The first byte in [p, end) of a chunk's mask by `hits`, or `end`.
+// The first byte from `p` of a chunk's mask by `hits`, as said above.
 template <class Hits>
 const char* first_hit(const char* p, const char* end, Hits hits) noexcept
 {
     assert(p <= end);
     for (; p < end; p += simd8::width) {
         const simd8::mask m = hits(simd8::load(p));
-        if (m != 0) return std::min(p + simd8::first(m), end);
+        if (m != 0) return p + simd8::first(m);
     }
     return end;
 }
 
-// The first `c` or line feed in [p, end), or `end`.
+// The first `c` or line feed.
 inline const char* find_byte_or_feed(const char* p, const char* end, char c) noexcept
 {
     return first_hit(p, end, [c](simd8::chunk bytes) {
@@ -40,15 +44,31 @@ inline const char* find_byte_or_feed(const char* p, const char* end, char c) noe
     });
 }
 
-// The first line feed in [p, end), or `end`.
+// The first `c` or line feed, a block of the vector unit's chunks at a time: fewer steps, and
+// so fewer ends of a loop to guess wrong, for a field often longer than two
+// chunks, at the cost of reading up to a block past it.
+[[gnu::always_inline]] inline const char*
+find_byte_or_feed_in_blocks(const char* p, const char* end, char c) noexcept
+{
+    assert(p <= end);
+    for (; p < end; p += simd8::block_size) {
+        const std::uint64_t m = simd8::block_mask(p, [c](simd8::chunk bytes) {
+            return simd8::equal(bytes, c) | simd8::equal(bytes, '\n');
+        });
+        if (m != 0) return p + std::countr_zero(m);
+    }
+    return end;
+}
+
+// The first line feed.
 inline const char* find_feed(const char* p, const char* end) noexcept
 {
     return first_hit(p, end,
                      [](simd8::chunk bytes) { return simd8::mask_of(simd8::equal(bytes, '\n')); });
 }
 
-// The first whitespace byte in [p, end), or `end`: exactly `is_line_space`
-// (line_format.h), a space or tab to carriage return.
+// The first whitespace byte, exactly `is_line_space` (line_format.h): a
+// space or tab to carriage return.
 inline const char* find_token_end(const char* p, const char* end) noexcept
 {
     return first_hit(p, end, [](simd8::chunk bytes) {
@@ -56,7 +76,7 @@ inline const char* find_token_end(const char* p, const char* end) noexcept
     });
 }
 
-// The first byte in [p, end) that is not a digit, or `end`.
+// The first byte that is not a digit.
 inline const char* past_digits(const char* p, const char* end) noexcept
 {
     return first_hit(p, end, [](simd8::chunk bytes) {

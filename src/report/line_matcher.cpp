@@ -1,5 +1,6 @@
 #include "report/line_matcher.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "report/byte_search.h"
@@ -62,14 +63,14 @@ bool match_after_time(const char* p, const char* end, line_match& m) noexcept
     p = spaces(p, end);
     if (p == nullptr) return false;
     const char* status = p;
-    p = past_digits(p, end);
+    p = std::min(past_digits(p, end), end);
     if (p == status) return false;
     m.status = std::string_view(status, static_cast<std::size_t>(p - status));
 
     p = spaces(p, end);
     if (p == nullptr) return false;
     const char* bytes = p;
-    p = past_digits(p, end);
+    p = std::min(past_digits(p, end), end);
     // Digits first; a hyphen only where no digit stands.
     if (p == bytes) {
         if (p == end || *p != '-') return false;
@@ -120,7 +121,7 @@ std::optional<line_match> match_with(std::string_view line) noexcept
         if (token == end) return std::nullopt;
         // A start inside a token takes the same token end as the token's first
         // byte and so fits exactly when that start does: only token starts count.
-        p = find_token_end(token, end);
+        p = std::min(find_token_end(token, end), end);
 
         const char* time = hyphens_then_bracket(p, end);
         if (time == nullptr || time == end || *time == ']') continue;

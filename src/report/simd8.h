@@ -79,6 +79,13 @@ inline std::ptrdiff_t first(mask m) noexcept
     return std::countr_zero(m);
 }
 
+// One bit a byte for a block of four chunks, the first byte's the lowest.
+inline std::uint64_t block_bits(flags a, flags b, flags c, flags d) noexcept
+{
+    return std::uint64_t{mask_of(a)} | std::uint64_t{mask_of(b)} << 16U |
+           std::uint64_t{mask_of(c)} << 32U | std::uint64_t{mask_of(d)} << 48U;
+}
+
 #elif defined(LOGREPORT_SIMD8_NEON)
 
 inline constexpr std::ptrdiff_t width = 16;
@@ -129,6 +136,18 @@ inline mask mask_of_others(flags f) noexcept
 inline std::ptrdiff_t first(mask m) noexcept
 {
     return std::countr_zero(m) / 4;
+}
+
+// One bit a byte for a block of four chunks: each flag kept as its byte's bit
+// of a weight 1 to 128, then pairwise sums, which cannot carry, fold the 64
+// bytes into eight.
+inline std::uint64_t block_bits(flags a, flags b, flags c, flags d) noexcept
+{
+    const uint8x16_t weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const uint8x16_t ab = vpaddq_u8(vandq_u8(a.v, weights), vandq_u8(b.v, weights));
+    const uint8x16_t cd = vpaddq_u8(vandq_u8(c.v, weights), vandq_u8(d.v, weights));
+    const uint8x16_t abcd = vpaddq_u8(ab, cd);
+    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(abcd, abcd)), 0);
 }
 
 #else
@@ -212,7 +231,37 @@ inline std::ptrdiff_t first(mask m) noexcept
     }
 }
 
+// The eight flags of a word as eight bits, the first byte's the lowest: one
+// product moves each byte's flag to bit 56 plus the byte's place in memory,
+// and no two of its partial products meet, so nothing carries.
+inline std::uint64_t byte_bits(flags f) noexcept
+{
+    const word at_low = f.v >> 7U;
+    constexpr word gather =
+        std::endian::native == std::endian::little ? 0x0102040810204080 : 0x8040201008040201;
+    return (at_low * gather) >> 56U;
+}
+
 #endif
 // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
+
+// A block of bytes tested at once, as one 64-bit mask, bit i for byte i.
+inline constexpr std::ptrdiff_t block_size = 64;
+
+// The bytes of the block at `p` that `test` (a chunk's flags) flags.
+template <class Test>
+std::uint64_t block_mask(const char* p, Test test) noexcept
+{
+    if constexpr (width == 16) {
+        return block_bits(test(load(p)), test(load(p + 16)), test(load(p + 32)),
+                          test(load(p + 48)));
+    } else {
+        std::uint64_t bits = 0;
+        for (std::ptrdiff_t at = 0; at < block_size; at += width) {
+            bits |= byte_bits(test(load(p + at))) << static_cast<unsigned>(at);
+        }
+        return bits;
+    }
+}
 
 } // namespace simd8
