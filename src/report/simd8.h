@@ -70,7 +70,7 @@ inline mask mask_of(flags f) noexcept
 // The mask of the bytes that `f` does not flag.
 inline mask mask_of_others(flags f) noexcept
 {
-    return mask_of(f) ^ 0xFFFFU;
+    return mask_of(f) ^ mask{0xFFFF};
 }
 
 // The offset of the first flagged byte of a mask that is not 0.
@@ -82,8 +82,8 @@ inline std::ptrdiff_t first(mask m) noexcept
 // One bit a byte for a block of four chunks, the first byte's the lowest.
 inline std::uint64_t block_bits(flags a, flags b, flags c, flags d) noexcept
 {
-    return std::uint64_t{mask_of(a)} | std::uint64_t{mask_of(b)} << 16U |
-           std::uint64_t{mask_of(c)} << 32U | std::uint64_t{mask_of(d)} << 48U;
+    return std::uint64_t{mask_of(a)} | std::uint64_t{mask_of(b)} << 16 |
+           std::uint64_t{mask_of(c)} << 32 | std::uint64_t{mask_of(d)} << 48;
 }
 
 #elif defined(LOGREPORT_SIMD8_NEON)
@@ -199,12 +199,12 @@ inline flags equal(chunk c, char byte) noexcept
 inline flags within(chunk c, char low, char high) noexcept
 {
     const word low7 = c.v & low_bits;
-    const auto at_least = [low7](unsigned n) {
+    const auto at_least = [low7](int n) {
         return low7 + each_byte(static_cast<unsigned char>(0x80 - n));
     };
     const auto lo = static_cast<unsigned char>(low);
     const auto hi = static_cast<unsigned char>(high);
-    return {at_least(lo) & ~at_least(hi + 1U) & ~c.v & high_bits};
+    return {at_least(lo) & ~at_least(hi + 1) & ~c.v & high_bits};
 }
 
 inline flags operator|(flags a, flags b) noexcept
@@ -236,10 +236,10 @@ inline std::ptrdiff_t first(mask m) noexcept
 // and no two of its partial products meet, so nothing carries.
 inline std::uint64_t byte_bits(flags f) noexcept
 {
-    const word at_low = f.v >> 7U;
+    const word at_low = f.v >> 7;
     constexpr word gather =
         std::endian::native == std::endian::little ? 0x0102040810204080 : 0x8040201008040201;
-    return (at_low * gather) >> 56U;
+    return (at_low * gather) >> 56;
 }
 
 #endif
