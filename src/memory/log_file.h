@@ -8,6 +8,10 @@
 // goes, and one that never ends is read until the budget is spent. Failure
 // to open, to read or to find the memory is one outcome, an empty result,
 // which the caller reports alike.
+//
+// Past its content the buffer holds `text_padding` zero bytes, counted in the
+// budget like the rest, so that a search may read a whole chunk from any
+// position before the end without a check of its own.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +21,13 @@
 #include "base/heap_array.h"
 #include "memory/memory_budget.h"
 
-// The file's bytes: `size` of them are the content.
+// The file's bytes: `size` of them are the content, then `text_padding`
+// zero bytes within its capacity.
 using file_bytes = heap_array<char>;
+
+// The bytes past a text that its buffer always holds: a chunk of 64 bytes,
+// the widest that a search reads at once, from any position before the end.
+inline constexpr std::size_t text_padding = 64;
 
 // The size of the pieces a file is read in.
 inline constexpr std::size_t read_piece_bytes = std::size_t{32} << 10;

@@ -5,6 +5,7 @@
 #include "report/searcher.h"
 
 #include "entry_fields.h"
+#include "padded_text.h"
 
 #include "platform/output.h"
 
@@ -51,10 +52,8 @@ TEST(Printer, ValuesPassThroughByteForByte)
 
 std::optional<searched_log> search(const std::string& text)
 {
-    heap_array<char> buffer;
-    EXPECT_TRUE(set_capacity(buffer, text.size() + 1));
-    std::memcpy(buffer.data.get(), text.data(), text.size());
-    buffer.size = text.size();
+    heap_array<char> buffer = padded_buffer(text);
+    EXPECT_TRUE(buffer.data);
     memory_budget budget = unlimited_memory;
     return search_log(std::move(buffer), budget);
 }

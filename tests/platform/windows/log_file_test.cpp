@@ -135,11 +135,12 @@ TEST_F(LogFileWindows, RegularFileNeedsItsLength)
     const std::string text(100000, 'x');
     const fs::path path = fixture("a.log", text);
     for (const bool enough : {false, true}) {
-        SCOPED_TRACE(enough ? "a budget of its length" : "a byte short");
-        memory_budget budget{.remaining = enough ? text.size() : text.size() - 1};
+        SCOPED_TRACE(enough ? "a budget of its length and the padding" : "a byte short");
+        const std::size_t needed = text.size() + text_padding;
+        memory_budget budget{.remaining = enough ? needed : needed - 1};
         const std::optional<file_bytes> file = load_file(utf8_path(path).c_str(), budget);
         EXPECT_EQ(file.has_value(), enough);
-        EXPECT_EQ(budget.remaining, enough ? 0 : text.size() - 1);
+        EXPECT_EQ(budget.remaining, enough ? 0 : needed - 1);
     }
 }
 
