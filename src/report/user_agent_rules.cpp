@@ -1,7 +1,9 @@
 #include "report/user_agent_rules.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -30,47 +32,82 @@ constexpr std::array<marker_set, 256> starting_with = [] {
     return table;
 }();
 
-constexpr unsigned pair_of(char first, char second) noexcept
+// The scan looks at windows as long as the shortest marker and moves by the
+// last two bytes of each: a pair that ends no marker's first `window` bytes
+// at any place lets the window move past it. So it reads about one pair in
+// every `window - 1` bytes of an ordinary agent, and compares only where a
+// marker can start.
+constexpr std::size_t window = [] {
+    std::size_t shortest = markers[0].size();
+    for (std::string_view marker : markers) shortest = std::min(shortest, marker.size());
+    return shortest;
+}();
+static_assert(window >= 2 && window <= 255, "a window holds a pair, and its step fits a byte");
+
+// A pair of bytes as an index: the two bytes as the machine loads them in
+// one word, seven bits of each, so that a byte of 128 or more shares its
+// index with another byte. That only makes some steps shorter than they
+// could be, never long enough to pass a marker.
+constexpr unsigned pair_mask = 0x7f7fu;
+
+constexpr unsigned pair_index(char first, char second) noexcept
 {
-    return unsigned{static_cast<unsigned char>(first)} << 8 |
-           unsigned{static_cast<unsigned char>(second)};
+    const unsigned low =
+        static_cast<unsigned char>(std::endian::native == std::endian::little ? first : second);
+    const unsigned high =
+        static_cast<unsigned char>(std::endian::native == std::endian::little ? second : first);
+    return (high << 8 | low) & pair_mask;
 }
 
-// One bit for each pair of bytes: set when some marker begins with that pair.
-// Few pairs of a user agent pass, so the scan rarely stops to compare.
-constexpr std::array<std::uint64_t, 65536 / 64> pair_starts = [] {
-    std::array<std::uint64_t, 65536 / 64> bits{};
+unsigned pair_index_at(const char* bytes) noexcept
+{
+    std::uint16_t pair = 0;
+    std::memcpy(&pair, bytes, sizeof pair);
+    return pair & pair_mask;
+}
+
+// For a pair that ends a window, how far the window may move with no marker
+// starting in between: for a pair that stands at `end - 1` and `end` in a
+// marker's first `window` bytes, a marker could start `window - 1 - end`
+// bytes on; 0 means one may start here.
+constexpr std::array<std::uint8_t, pair_mask + 1> window_step = [] {
+    std::array<std::uint8_t, pair_mask + 1> steps{};
+    steps.fill(static_cast<std::uint8_t>(window - 1));
     for (std::string_view marker : markers) {
-        unsigned pair = pair_of(marker[0], marker[1]);
-        bits[pair / 64] |= std::uint64_t{1} << (pair % 64);
+        for (std::size_t end = 1; end < window; ++end) {
+            std::uint8_t& step = steps[pair_index(marker[end - 1], marker[end])];
+            step = std::min(step, static_cast<std::uint8_t>(window - 1 - end));
+        }
     }
-    return bits;
+    return steps;
 }();
 
-// Every marker that occurs in `user_agent`, found in a single pass: only at
-// a pair of bytes that begins some marker are the markers that begin with
-// its first byte compared, and a position whose byte begins no marker is
-// stepped over with the one before it.
+// Every marker that occurs in `user_agent`, found in a single pass: where a
+// marker may start, the markers that begin with that byte are compared.
 marker_set markers_in(std::string_view user_agent) noexcept
 {
     marker_set found = 0;
-    if (user_agent.size() < 2) return found;
+    const char* const text = user_agent.data();
+    const std::size_t size = user_agent.size();
+    if (size < window) return found;
+    const std::size_t last = size - window; // the last place a window starts
     std::size_t at = 0;
-    while (at + 1 < user_agent.size()) {
-        const auto next = static_cast<unsigned char>(user_agent[at + 1]);
-        const unsigned pair = pair_of(user_agent[at], user_agent[at + 1]);
-        if ((pair_starts[pair / 64] >> (pair % 64) & 1) != 0) {
-            marker_set candidates = starting_with[static_cast<unsigned char>(user_agent[at])];
-            const std::string_view rest(user_agent.data() + at, user_agent.size() - at);
-            while (candidates != 0) {
-                const int i = std::countr_zero(candidates);
-                candidates = static_cast<marker_set>(candidates & (candidates - 1));
-                if (rest.starts_with(markers[static_cast<std::size_t>(i)])) {
-                    found = static_cast<marker_set>(found | (1u << i));
-                }
+    while (at <= last) {
+        const std::uint8_t step = window_step[pair_index_at(text + at + window - 2)];
+        if (step != 0) {
+            at += step;
+            continue;
+        }
+        marker_set candidates = starting_with[static_cast<unsigned char>(text[at])];
+        const std::string_view rest(text + at, size - at);
+        while (candidates != 0) {
+            const int i = std::countr_zero(candidates);
+            candidates = static_cast<marker_set>(candidates & (candidates - 1));
+            if (rest.starts_with(markers[static_cast<std::size_t>(i)])) {
+                found = static_cast<marker_set>(found | (1u << i));
             }
         }
-        at += starting_with[next] == 0 ? std::size_t{2} : std::size_t{1};
+        ++at;
     }
     return found;
 }
