@@ -143,12 +143,12 @@ TEST(UserAgentRules, MarkerCutShortAtTheEndDoesNotCount)
 
 } // namespace
 
-// The scan steps over bytes where no marker can start, so an agent made of
-// pieces of markers tries it where it could step too far: markers that
-// overlap, share their first bytes or their pairs, are cut short at either
-// end, or stand beside bytes of 128 and more that read as the same pair
-// once their top bit is dropped. Every such agent gets the labels of the
-// plain walk of the lists.
+// The scan reads only some pairs of bytes and compares only the markers
+// that its table names for them, so an agent made of pieces of markers
+// tries it where it could miss one: markers that overlap, share their first
+// bytes or their pairs, are cut short at either end, start the agent, or
+// stand beside bytes of 128 and more, whose pairs share an index with
+// others. Every such agent gets the labels of the plain walk of the lists.
 namespace {
 
 std::vector<std::string> marker_pieces()

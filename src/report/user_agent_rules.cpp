@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -23,91 +22,78 @@ constexpr std::array<std::string_view, marker_count> markers = [] {
     return all;
 }();
 
-// For every byte, the markers that begin with it.
-constexpr std::array<marker_set, 256> starting_with = [] {
-    std::array<marker_set, 256> table{};
-    for (std::size_t i = 0; i < marker_count; ++i) {
-        table[static_cast<unsigned char>(markers[i].front())] |= static_cast<marker_set>(1u << i);
-    }
-    return table;
-}();
-
-// The scan looks at windows as long as the shortest marker and moves by the
-// last two bytes of each: a pair that ends no marker's first `window` bytes
-// at any place lets the window move past it. So it reads about one pair in
-// every `window - 1` bytes of an ordinary agent, and compares only where a
-// marker can start.
-constexpr std::size_t window = [] {
+// The scan reads one pair of bytes in every `stride`, the pairs that end at
+// a multiple of it. A marker's first `stride + 1` bytes hold `stride` pairs,
+// which end at consecutive places, so exactly one of them is read wherever
+// the marker stands; a table says for each pair which markers hold it and
+// where, and only those are compared, where they would start. The reads do
+// not depend on one another, so they overlap in the processor, and an
+// ordinary agent has few pairs that any marker holds.
+constexpr std::size_t shortest_marker = [] {
     std::size_t shortest = markers[0].size();
     for (std::string_view marker : markers) shortest = std::min(shortest, marker.size());
     return shortest;
 }();
-static_assert(window >= 2 && window <= 255, "a window holds a pair, and its step fits a byte");
+static_assert(shortest_marker >= 2, "every marker holds a pair");
 
-// A pair of bytes as an index: the two bytes as the machine loads them in
-// one word, seven bits of each, so that a byte of 128 or more shares its
-// index with another byte. That only makes some steps shorter than they
-// could be, never long enough to pass a marker.
-constexpr unsigned pair_mask = 0x7f7fu;
+// What a table entry says fits in 64 bits: a bit for each marker at each
+// place in the stride.
+constexpr std::size_t stride = std::min<std::size_t>(shortest_marker - 1, 64 / 16);
 
-constexpr unsigned pair_index(char first, char second) noexcept
+// A pair of bytes as an index of 14 bits, exact for two bytes below 128; a
+// byte of 128 or more shares its index with another pair. That only makes
+// some pairs compared for nothing, never one left out.
+constexpr std::size_t pair_index(char first, char second) noexcept
 {
-    const unsigned low =
-        static_cast<unsigned char>(std::endian::native == std::endian::little ? first : second);
-    const unsigned high =
-        static_cast<unsigned char>(std::endian::native == std::endian::little ? second : first);
-    return (high << 8 | low) & pair_mask;
+    return (std::size_t{static_cast<unsigned char>(first)} << 7 ^
+            std::size_t{static_cast<unsigned char>(second)}) &
+           (128 * 128 - 1);
 }
 
-unsigned pair_index_at(const char* bytes) noexcept
-{
-    std::uint16_t pair = 0;
-    std::memcpy(&pair, bytes, sizeof pair);
-    return pair & pair_mask;
-}
+// The places of markers in a pair: bit `16 * (end - 1) + i` for marker `i`,
+// whose bytes `end - 1` and `end` are the pair. Few pairs hold any, so the
+// table by pair holds a small number, 0 for none, and the places come from
+// a short list of them.
+using marker_places = std::uint64_t;
 
-// For a pair that ends a window, how far the window may move with no marker
-// starting in between: for a pair that stands at `end - 1` and `end` in a
-// marker's first `window` bytes, a marker could start `window - 1 - end`
-// bytes on; 0 means one may start here.
-constexpr std::array<std::uint8_t, pair_mask + 1> window_step = [] {
-    std::array<std::uint8_t, pair_mask + 1> steps{};
-    steps.fill(static_cast<std::uint8_t>(window - 1));
-    for (std::string_view marker : markers) {
-        for (std::size_t end = 1; end < window; ++end) {
-            std::uint8_t& step = steps[pair_index(marker[end - 1], marker[end])];
-            step = std::min(step, static_cast<std::uint8_t>(window - 1 - end));
+struct pair_table {
+    std::array<std::uint8_t, 128 * 128> place_list{};
+    std::array<marker_places, 1 + marker_count * stride> places{};
+};
+
+constexpr pair_table pairs = [] {
+    pair_table table{};
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < marker_count; ++i) {
+        for (std::size_t end = 1; end <= stride; ++end) {
+            std::uint8_t& entry =
+                table.place_list[pair_index(markers[i][end - 1], markers[i][end])];
+            if (entry == 0) entry = static_cast<std::uint8_t>(++listed);
+            table.places[entry] |= marker_places{1} << (16 * (end - 1) + i);
         }
     }
-    return steps;
+    return table;
 }();
 
-// Every marker that occurs in `user_agent`, found in a single pass: where a
-// marker may start, the markers that begin with that byte are compared.
+// Every marker that occurs in `user_agent`, found in a single pass.
 marker_set markers_in(std::string_view user_agent) noexcept
 {
     marker_set found = 0;
     const char* const text = user_agent.data();
     const std::size_t size = user_agent.size();
-    if (size < window) return found;
-    const std::size_t last = size - window; // the last place a window starts
-    std::size_t at = 0;
-    while (at <= last) {
-        const std::uint8_t step = window_step[pair_index_at(text + at + window - 2)];
-        if (step != 0) {
-            at += step;
-            continue;
+    for (std::size_t end = stride; end < size; end += stride) {
+        const std::uint8_t entry = pairs.place_list[pair_index(text[end - 1], text[end])];
+        if (entry == 0) continue;
+        marker_places places = pairs.places[entry];
+        while (places != 0) {
+            const int bit = std::countr_zero(places);
+            places &= places - 1;
+            const auto i = static_cast<std::size_t>(bit % 16);
+            const auto place = static_cast<std::size_t>(bit / 16) + 1;
+            if (place > end) continue; // it would start before the agent
+            const std::string_view rest(text + end - place, size - (end - place));
+            if (rest.starts_with(markers[i])) found = static_cast<marker_set>(found | (1u << i));
         }
-        marker_set candidates = starting_with[static_cast<unsigned char>(text[at])];
-        const std::string_view rest(text + at, size - at);
-        while (candidates != 0) {
-            const int i = std::countr_zero(candidates);
-            candidates = static_cast<marker_set>(candidates & (candidates - 1));
-            if (rest.starts_with(markers[static_cast<std::size_t>(i)])) {
-                found = static_cast<marker_set>(found | (1u << i));
-            }
-        }
-        ++at;
     }
     return found;
 }
