@@ -40,14 +40,15 @@ static_assert(shortest_marker >= 2, "every marker holds a pair");
 // place in the stride.
 constexpr std::size_t stride = std::min<std::size_t>(shortest_marker - 1, 64 / 16);
 
-// A pair of bytes as an index of 14 bits, exact for two bytes below 128; a
-// byte of 128 or more shares its index with another pair. That only makes
-// some pairs compared for nothing, never one left out.
+// A pair of bytes as an index of 13 bits, so that the table is small: the
+// pairs that share an index are mostly a letter's with a digit's or a
+// sign's in its place, rarely both common. Sharing only makes some pairs
+// compared for nothing, never one left out.
 constexpr std::size_t pair_index(char first, char second) noexcept
 {
     return (std::size_t{static_cast<unsigned char>(first)} << 7 ^
             std::size_t{static_cast<unsigned char>(second)}) &
-           (128 * 128 - 1);
+           (64 * 128 - 1);
 }
 
 // The places of markers in a pair: bit `16 * (end - 1) + i` for marker `i`,
@@ -57,7 +58,7 @@ constexpr std::size_t pair_index(char first, char second) noexcept
 using marker_places = std::uint64_t;
 
 struct pair_table {
-    std::array<std::uint8_t, 128 * 128> place_list{};
+    std::array<std::uint8_t, 64 * 128> place_list{};
     std::array<marker_places, 1 + marker_count * stride> places{};
 };
 
