@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -40,15 +41,30 @@ static_assert(shortest_marker >= 2, "every marker holds a pair");
 // place in the stride.
 constexpr std::size_t stride = std::min<std::size_t>(shortest_marker - 1, 64 / 16);
 
-// A pair of bytes as an index of 13 bits, so that the table is small: the
-// pairs that share an index are mostly a letter's with a digit's or a
-// sign's in its place, rarely both common. Sharing only makes some pairs
-// compared for nothing, never one left out.
-constexpr std::size_t pair_index(char first, char second) noexcept
+// A pair of bytes as an index of 13 bits, from the pair as the machine
+// loads it in one 16-bit word: the top bits of a product, so that the table
+// is small and common pairs rarely share an index with a marker's. Sharing
+// only makes some pairs compared for nothing, never one left out.
+constexpr std::size_t pair_bits = 13;
+
+constexpr std::size_t pair_index(std::uint16_t word) noexcept
 {
-    return (std::size_t{static_cast<unsigned char>(first)} << 7 ^
-            std::size_t{static_cast<unsigned char>(second)}) &
-           (64 * 128 - 1);
+    return (std::uint32_t{word} * 40503u & 0xffffu) >> (16 - pair_bits);
+}
+
+constexpr std::uint16_t pair_word(char first, char second) noexcept
+{
+    const unsigned a = static_cast<unsigned char>(first);
+    const unsigned b = static_cast<unsigned char>(second);
+    return static_cast<std::uint16_t>(std::endian::native == std::endian::little ? b << 8 | a
+                                                                                 : a << 8 | b);
+}
+
+std::uint16_t pair_at(const char* bytes) noexcept
+{
+    std::uint16_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
 }
 
 // The places of markers in a pair: bit `16 * (end - 1) + i` for marker `i`,
@@ -58,7 +74,7 @@ constexpr std::size_t pair_index(char first, char second) noexcept
 using marker_places = std::uint64_t;
 
 struct pair_table {
-    std::array<std::uint8_t, 64 * 128> place_list{};
+    std::array<std::uint8_t, std::size_t{1} << pair_bits> place_list{};
     std::array<marker_places, 1 + marker_count * stride> places{};
 };
 
@@ -68,7 +84,7 @@ constexpr pair_table pairs = [] {
     for (std::size_t i = 0; i < marker_count; ++i) {
         for (std::size_t end = 1; end <= stride; ++end) {
             std::uint8_t& entry =
-                table.place_list[pair_index(markers[i][end - 1], markers[i][end])];
+                table.place_list[pair_index(pair_word(markers[i][end - 1], markers[i][end]))];
             if (entry == 0) entry = static_cast<std::uint8_t>(++listed);
             table.places[entry] |= marker_places{1} << (16 * (end - 1) + i);
         }
@@ -83,7 +99,7 @@ marker_set markers_in(std::string_view user_agent) noexcept
     const char* const text = user_agent.data();
     const std::size_t size = user_agent.size();
     for (std::size_t end = stride; end < size; end += stride) {
-        const std::uint8_t entry = pairs.place_list[pair_index(text[end - 1], text[end])];
+        const std::uint8_t entry = pairs.place_list[pair_index(pair_at(text + end - 1))];
         if (entry == 0) continue;
         marker_places places = pairs.places[entry];
         while (places != 0) {
