@@ -334,6 +334,17 @@ block_values block_values_of(std::string_view text, const log_entry& entry) noex
             status_of(text, entry)};
 }
 
+// The printer reads each record's values from the log, far behind where the
+// search left the cache on a large log, and would wait for memory at every
+// block; so it asks for the values of a record some blocks ahead.
+constexpr std::size_t blocks_ahead = 16;
+
+void prefetch_values(std::string_view text, const log_entry& entry) noexcept
+{
+    __builtin_prefetch(text.data() + entry.at);
+    __builtin_prefetch(text.data() + entry.status_at);
+}
+
 } // namespace
 
 write_result write_report(output_stream stream, const searched_log& log)
@@ -347,6 +358,7 @@ write_result write_report(output_stream stream, const searched_log& log)
     set_number(head, 1);
     for (std::size_t i = 0; i < log.entries.size; ++i) {
         if (i > 0) count_up(head, i + 1);
+        if (i + blocks_ahead < log.entries.size) prefetch_values(text, entries[i + blocks_ahead]);
         const log_entry& entry = entries[i];
         // A block that surely fits goes in without a check per piece.
         const log_values values = log_values_of(text, entry);
