@@ -84,6 +84,7 @@ std::optional<usual_fit> match_usual_line(const char* line, const char* end) noe
     p = quoted(p, find_byte_or_feed_in_blocks(p, end, '"'), end, true, m.user_agent);
     if (p == nullptr) return std::nullopt;
 
-    fit.line_end = std::min(find_feed(p, end), end);
+    // Most lines end right after the agent's quote.
+    fit.line_end = p < end && *p == '\n' ? p : std::min(find_feed(p, end), end);
     return fit;
 }
