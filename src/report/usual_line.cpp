@@ -1,9 +1,12 @@
 #include "report/usual_line.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "report/byte_search.h"
+#include "report/simd8.h"
 
 namespace {
 
@@ -25,6 +28,18 @@ const char* quoted(const char* p, const char* close, const char* end, bool may_b
     if (close >= end || *close != '"' || (close == p && !may_be_empty)) return nullptr;
     field = std::string_view(p, static_cast<std::size_t>(close - p));
     return close + 1;
+}
+
+// Bit `i` of `mask`, 0 past its 64 bits.
+bool bit(std::uint64_t mask, unsigned i) noexcept
+{
+    return i < 64 && ((mask >> i) & 1) != 0;
+}
+
+// The length of the run of set bits of `mask` from bit `i`.
+unsigned run_from(std::uint64_t mask, unsigned i) noexcept
+{
+    return i < 64 ? static_cast<unsigned>(std::countr_one(mask >> i)) : 0;
 }
 
 std::string_view from_to(const char* begin, const char* end) noexcept
@@ -55,28 +70,44 @@ std::optional<usual_fit> match_usual_line(const char* line, const char* end) noe
     p = quoted(p, find_byte_or_feed_in_blocks(p, end, '"'), end, false, m.request);
     if (p == nullptr) return std::nullopt;
 
-    p = after_literal(p, end, " ");
-    if (p == nullptr) return std::nullopt;
-    const char* status = p;
-    p = past_digits(p, end);
-    // A field that runs to the text's end leaves no room for those after it.
-    if (p == status || p >= end) return std::nullopt;
-    m.status = from_to(status, p);
-
-    p = after_literal(p, end, " ");
-    if (p == nullptr) return std::nullopt;
-    const char* bytes = p;
-    p = past_digits(p, end);
-    if (p >= end) return std::nullopt;
-    if (p == bytes) {
-        if (*p != '-') return std::nullopt;
-        ++p;
+    // ` STATUS SIZE "` and most referrers fit in the block past the request:
+    // its masks of digits, spaces and quotes give the status, the size and the
+    // referrer's end by bit arithmetic, with no search that waits on the one
+    // before. A position at or past `end` means none, as for a search; a run
+    // that reaches the block's end leaves the line to the general way.
+    const std::uint64_t digits =
+        simd8::block_mask(p, [](simd8::chunk bytes) { return simd8::within(bytes, '0', '9'); });
+    const std::uint64_t gaps =
+        simd8::block_mask(p, [](simd8::chunk bytes) { return simd8::equal(bytes, ' '); });
+    const std::uint64_t quotes = simd8::block_mask(
+        p, [](simd8::chunk bytes) { return simd8::equal(bytes, '"') | simd8::equal(bytes, '\n'); });
+    // The status from offset 1, after one space.
+    const unsigned status_end = 1 + run_from(digits, 1);
+    if (status_end == 1 || !bit(gaps, 0) || !bit(gaps, status_end)) return std::nullopt;
+    // The size from `status_end` + 1, digits or one dash.
+    const unsigned size_begin = status_end + 1;
+    unsigned size_end = size_begin + run_from(digits, size_begin);
+    if (size_end == size_begin) {
+        if (size_begin >= simd8::block_size || p[size_begin] != '-') return std::nullopt;
+        ++size_end;
     }
-    m.bytes = from_to(bytes, p);
-
-    p = after_literal(p, end, " \"");
-    if (p == nullptr) return std::nullopt;
-    p = quoted(p, find_byte_or_feed_in_blocks(p, end, '"'), end, true, m.referrer);
+    // Then a space and the referrer's quote, both before the text's end.
+    if (!bit(gaps, size_end) || p + size_end + 1 >= end || p[size_end + 1] != '"') {
+        return std::nullopt;
+    }
+    m.status = from_to(p + 1, p + status_end);
+    m.bytes = from_to(p + size_begin, p + size_end);
+    const unsigned referrer = size_end + 2;
+    const std::uint64_t referrer_quotes = referrer < simd8::block_size ? quotes >> referrer : 0;
+    const char* const block = p;
+    p += referrer;
+    close = p + std::countr_zero(referrer_quotes);
+    if (referrer_quotes == 0) {
+        // None before the text's end, or a search from the next block.
+        if (block + simd8::block_size >= end) return std::nullopt;
+        close = find_byte_or_feed_in_blocks(block + simd8::block_size, end, '"');
+    }
+    p = quoted(p, close, end, true, m.referrer);
     if (p == nullptr) return std::nullopt;
     p = after_literal(p, end, " \"");
     if (p == nullptr) return std::nullopt;
