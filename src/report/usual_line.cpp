@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -28,12 +29,6 @@ const char* quoted(const char* p, const char* close, const char* end, bool may_b
     if (close >= end || *close != '"' || (close == p && !may_be_empty)) return nullptr;
     field = std::string_view(p, static_cast<std::size_t>(close - p));
     return close + 1;
-}
-
-// Bit `i` of `mask`, 0 past its 64 bits.
-bool bit(std::uint64_t mask, unsigned i) noexcept
-{
-    return i < 64 && ((mask >> i) & 1) != 0;
 }
 
 // The length of the run of set bits of `mask` from bit `i`.
@@ -71,28 +66,27 @@ std::optional<usual_fit> match_usual_line(const char* line, const char* end) noe
     if (p == nullptr) return std::nullopt;
 
     // ` STATUS SIZE "` and most referrers fit in the block past the request:
-    // its masks of digits, spaces and quotes give the status, the size and the
+    // its masks of digits and of quotes give the status, the size and the
     // referrer's end by bit arithmetic, with no search that waits on the one
     // before. A position at or past `end` means none, as for a search; a run
     // that reaches the block's end leaves the line to the general way.
+    // The block, read from before the text's end, stays within its padding.
+    assert(p <= end);
     const std::uint64_t digits =
         simd8::block_mask(p, [](simd8::chunk bytes) { return simd8::within(bytes, '0', '9'); });
-    const std::uint64_t gaps =
-        simd8::block_mask(p, [](simd8::chunk bytes) { return simd8::equal(bytes, ' '); });
     const std::uint64_t quotes = simd8::block_mask(
         p, [](simd8::chunk bytes) { return simd8::equal(bytes, '"') | simd8::equal(bytes, '\n'); });
-    // The status from offset 1, after one space.
+    // The status from offset 1, after one space; the spaces are tested once
+    // the positions are known to be in the block and before the text's end.
     const unsigned status_end = 1 + run_from(digits, 1);
-    if (status_end == 1 || !bit(gaps, 0) || !bit(gaps, status_end)) return std::nullopt;
-    // The size from `status_end` + 1, digits or one dash.
     const unsigned size_begin = status_end + 1;
     unsigned size_end = size_begin + run_from(digits, size_begin);
-    if (size_end == size_begin) {
-        if (size_begin >= simd8::block_size || p[size_begin] != '-') return std::nullopt;
-        ++size_end;
-    }
-    // Then a space and the referrer's quote, both before the text's end.
-    if (!bit(gaps, size_end) || p + size_end + 1 >= end || p[size_end + 1] != '"') {
+    // The size: digits, or else one dash.
+    const bool dash = size_end == size_begin;
+    size_end += dash ? 1 : 0;
+    if (size_end + 1 >= simd8::block_size || p + size_end + 1 >= end || status_end == 1 ||
+        p[0] != ' ' || p[status_end] != ' ' || (dash && p[size_begin] != '-') ||
+        p[size_end] != ' ' || p[size_end + 1] != '"') {
         return std::nullopt;
     }
     m.status = from_to(p + 1, p + status_end);
