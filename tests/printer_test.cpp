@@ -1,10 +1,12 @@
 // The report's blocks and their writing: the layout byte for byte, values
 // passed through as they are, and the buffered writer against the plain
-// concatenation of the blocks, across its buffer's edges and on failure.
+// concatenation of the blocks, across its buffer's edges and on failure,
+// with standard output a pipe (tests/standard_output.h) on every system.
 #include "report/printer.h"
 #include "report/searcher.h"
 
 #include "entry_fields.h"
+#include "standard_output.h"
 
 #include "platform/output.h"
 
@@ -12,11 +14,7 @@
 
 #include <cstring>
 #include <limits>
-#include <fcntl.h>
-#include <filesystem>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -74,23 +72,7 @@ std::string blocks_of(const searched_log& log)
 // meanwhile; `result` is what it returned.
 std::string captured(const searched_log& log, write_result& result)
 {
-    int ends[2];
-    EXPECT_EQ(::pipe(ends), 0);
-    const int saved = ::dup(STDOUT_FILENO);
-    std::string got;
-    std::thread reader([&got, in = ends[0]] {
-        char chunk[65536];
-        ssize_t n;
-        while ((n = ::read(in, chunk, sizeof chunk)) > 0) got.append(chunk, static_cast<std::size_t>(n));
-    });
-    ::dup2(ends[1], STDOUT_FILENO);
-    ::close(ends[1]);
-    result = write_report(output_stream::standard_output, log);
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(saved);
-    reader.join();
-    ::close(ends[0]);
-    return got;
+    return through_a_pipe([&log] { return write_report(output_stream::standard_output, log); }, result);
 }
 
 TEST(Printer, LargeReportIsWrittenWholeAndInOrder)
@@ -170,16 +152,8 @@ TEST(Printer, FailedWriteIsReported)
 {
     const std::optional<searched_log> log = search(R"(h - - [t] "r" 2 1 "f" "u")");
     ASSERT_TRUE(log);
-    // Linux has a device that is always full; not every system does (macOS has none).
-    if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
-    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
-    const int saved = ::dup(STDOUT_FILENO);
-    ::dup2(full, STDOUT_FILENO);
-    ::close(full);
-    const write_result result = write_report(output_stream::standard_output, *log);
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(saved);
+    const write_result result =
+        with_refusing_output([&log] { return write_report(output_stream::standard_output, *log); });
     EXPECT_EQ(result, write_result::failed);
 }
 
