@@ -15,6 +15,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -446,11 +448,15 @@ TEST(LineMatcher, MegabyteFieldsAreKeptWhole)
 // The quick path against the general matcher on the text that it sees cut
 // at every length: where it gives a fit, the fit must be `match_line`'s on
 // the line that the cut leaves, and its end that line's end; where it gives
-// none, the general way answers, so declining is always right.
+// none, the general way answers, so declining is always right. Each cut is
+// a block of the heap of its exact size, so that a read past its end is one
+// the sanitizers see.
 void expect_quick_path_agrees(const std::string& text)
 {
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-        const std::string_view seen(text.data(), cut);
+        const std::unique_ptr<char[]> block = std::make_unique<char[]>(cut);
+        std::memcpy(block.get(), text.data(), cut);
+        const std::string_view seen(block.get(), cut);
         const std::string_view line = seen.substr(0, seen.find('\n'));
         const std::optional<usual_fit> fit = match_usual_line(seen.data(), seen.data() + cut);
         if (!fit) continue;

@@ -3,8 +3,10 @@
 // digits.
 //
 // Fields are short, so each search is inline and steps through its bytes in
-// wide pieces: 16 a step with the vector unit where the build has one (SSE2
-// on x86-64, NEON on little-endian aarch64), else eight as one word. The last
+// wide pieces where it can: the byte-or-feed search 16 a step with the vector
+// unit where the build has one (SSE2 on x86-64, NEON on little-endian
+// aarch64), else byte by byte; the token search 16 with the vector unit,
+// else eight as one word; the digit run always eight as one word. The last
 // few bytes before `end` go one by one, so no search reads past its end.
 #pragma once
 
