@@ -334,8 +334,10 @@ block_values block_values_of(std::string_view text, const log_entry& entry) noex
 
 // The block of record `number` for a terminal: its address, the one value
 // of the log that may hold any byte but whitespace, as terminal_text.h writes
-// it (the status is digits, the labels the tool's own).
-void put_terminal_block(buffered_output& out, std::size_t number, const block_values& values)
+// it (the status is digits, the labels the tool's own). It stays out of the
+// loop of write_report, which then costs a test of one flag a block more.
+[[gnu::noinline]] void put_terminal_block(buffered_output& out, std::size_t number,
+                                          const block_values& values)
 {
     const auto piece = [&out](std::string_view text) { put(out, text); };
     put_entry_block(number, values, piece, [&piece](block_field field, std::string_view value) {
@@ -363,7 +365,7 @@ write_result write_report(output_stream stream, const searched_log& log)
         if (i > 0) count_up(head, i + 1);
         const log_entry& entry = entries[i];
         // On a terminal, an address with a byte that it would act on goes the slow way.
-        if (terminal && !all_shown_as_is(ip_of(text, entry))) {
+        if (terminal && !all_shown_as_is(ip_of(text, entry))) [[unlikely]] {
             put_terminal_block(out, i + 1, block_values_of(text, entry));
             if (!ok(out)) return out.result;
             continue;
