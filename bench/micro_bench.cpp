@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "report/line_matcher.h"
-#include "report/lines.h"
 #include "report/log_entry.h"
+#include "padded_text.h"
 #include "regex_reference.h"
 #include "rule_labels.h"
 #include "report/printer.h"
@@ -64,7 +64,7 @@ const std::vector<std::string>& realistic_lines()
     static const std::vector<std::string> lines = [] {
         std::vector<std::string> found;
         std::string text = read_or_empty("apache_combined_10k.log");
-        for_each_line(text, [&found](std::string_view line) { found.emplace_back(line); });
+        for (std::string_view line : reference_lines(text)) found.emplace_back(line);
         if (found.empty()) found.assign(std::begin(sample_lines), std::end(sample_lines));
         return found;
     }();
@@ -76,7 +76,7 @@ const std::vector<std::string>& realistic_user_agents()
     static const std::vector<std::string> user_agents = [] {
         std::vector<std::string> found;
         std::string text = read_or_empty("user_agents.txt");
-        for_each_line(text, [&found](std::string_view line) { found.emplace_back(line); });
+        for (std::string_view line : reference_lines(text)) found.emplace_back(line);
         if (found.empty()) found.assign(std::begin(sample_user_agents), std::end(sample_user_agents));
         return found;
     }();
@@ -91,13 +91,15 @@ bool same(const std::optional<line_match>& a, const std::optional<line_match>& b
            a->bytes == b->bytes && a->referrer == b->referrer && a->user_agent == b->user_agent;
 }
 
-// Times match_line over `lines`, one line per iteration.
-void time_matching(benchmark::State& state, const std::vector<std::string>& lines)
+// Times match_line over `lines`, each with the padding of the tool's texts,
+// one line per iteration.
+void time_matching(benchmark::State& state, const std::vector<std::string>& unpadded)
 {
+    const std::vector<padded_text> lines(unpadded.begin(), unpadded.end());
     std::size_t bytes = 0;
     std::size_t next = 0;
     for (auto _ : state) {
-        const std::string& line = lines[next];
+        const std::string_view line = lines[next];
         benchmark::DoNotOptimize(match_line(line));
         bytes += line.size();
         next = next + 1 == lines.size() ? 0 : next + 1;
@@ -109,7 +111,8 @@ void time_matching(benchmark::State& state, const std::vector<std::string>& line
 void BM_match_realistic(benchmark::State& state)
 {
     const std::vector<std::string>& lines = realistic_lines();
-    for (const std::string& line : lines) {
+    for (const std::string& unpadded : lines) {
+        const padded_text line(unpadded);
         if (!same(match_line(line), regex_line_match(line))) {
             state.SkipWithError("match_line differs from std::regex on a realistic line");
             return;
@@ -162,7 +165,8 @@ hostile_line huge_user_agent()
 void BM_match_hostile(benchmark::State& state, hostile_line (*make)())
 {
     const hostile_line line = make();
-    std::optional<line_match> found = match_line(line.text);
+    const padded_text padded(line.text);
+    std::optional<line_match> found = match_line(padded);
     if (found.has_value() != line.fits || (found && found->user_agent.size() != line.user_agent_size)) {
         state.SkipWithError("match_line gives the wrong answer on a hostile line");
         return;
@@ -214,15 +218,23 @@ BENCHMARK(BM_classify_no_marker_1MB);
 
 void BM_format_block(benchmark::State& state)
 {
-    const user_agent_labels labels =
-        classify("Mozilla/5.0 (X11; Linux x86_64; rv:133.0) Gecko/20100101 Firefox/133.0");
-    const block_values entry{"2001:db8::42", labels.os, labels.browser, "304"};
+    // The block of one line, held against the reference's report of it.
+    const std::string_view line =
+        R"(2001:db8::42 - - [22/Dec/2026:08:01:12 +0000] "GET / HTTP/1.1" 304 - "-" )"
+        R"("Mozilla/5.0 (X11; Linux x86_64; rv:133.0) Gecko/20100101 Firefox/133.0")";
+    const std::optional<line_match> fit = regex_line_match(line);
+    if (!fit) {
+        state.SkipWithError("the sample line does not fit");
+        return;
+    }
+    const user_agent_labels labels = classify(fit->user_agent);
+    const block_values entry{
+        .ip = fit->ip, .os = labels.os, .browser = labels.browser, .status = fit->status};
     std::string out;
     const auto append = [&out](std::string_view piece) { out.append(piece); };
-    put_entry_block(123456, entry, append);
-    if (out != "Entry #123456:\n  IP:      2001:db8::42\n  OS:      Linux\n  Browser: Mozilla Firefox\n"
-               "  Status:  304\n\n") {
-        state.SkipWithError("put_entry_block writes the wrong block");
+    put_entry_block(1, entry, append);
+    if (out != reference_report(line)) {
+        state.SkipWithError("put_entry_block writes another block than the reference");
         return;
     }
     std::size_t bytes = 0;
@@ -250,14 +262,7 @@ void BM_search_log(benchmark::State& state)
     std::size_t fits = 0;
     for (const std::string& line : realistic_lines()) fits += regex_line_match(line).has_value() ? 1u : 0u;
     // The texts are kept in the searched buffer itself, so every round searches a fresh copy.
-    const auto fresh_copy = [&text] {
-        heap_array<char> work;
-        if (set_capacity(work, text.size() + 1)) {
-            std::memcpy(work.data.get(), text.data(), text.size());
-            work.size = text.size();
-        }
-        return work;
-    };
+    const auto fresh_copy = [&text] { return padded_buffer(text); };
     memory_budget budget = unlimited_memory;
     const std::optional<searched_log> first = search_log(fresh_copy(), budget);
     if (!first || first->entries.size != fits) {

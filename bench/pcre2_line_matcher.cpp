@@ -68,13 +68,13 @@ std::optional<line_match> match_line(std::string_view line)
     auto group = [line, bounds](std::size_t index) {
         return line.substr(bounds[2 * index], bounds[2 * index + 1] - bounds[2 * index]);
     };
-    return line_match{group(1), group(2), group(3), group(4), group(5), group(6), group(7)};
-}
-
-// The index is the tool's way of finding bytes; this matcher has its own.
-std::optional<line_match> match_line(std::string_view line, structural_index& /*index*/)
-{
-    return match_line(line);
+    return line_match{.ip = group(1),
+                      .timestamp = group(2),
+                      .request = group(3),
+                      .status = group(4),
+                      .bytes = group(5),
+                      .referrer = group(6),
+                      .user_agent = group(7)};
 }
 
 // This matcher takes every line the general way.

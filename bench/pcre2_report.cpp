@@ -7,8 +7,9 @@
 // one JIT stack reused for every line, records that own their texts as
 // std::string, the two rule lists walked with string_view::find, and the
 // report gathered in a large buffer written with few calls. It shares no code
-// with the tool but the pattern and the rule lists, so that it stands on its
-// own; it keeps the tool's phases (read all, search all, print all).
+// with the tool but the pattern, the rule lists and the block's layout table,
+// so that it stands on its own; it keeps the tool's phases (read all, search
+// all, print all).
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "report/line_matcher.h"
+#include "report/report_layout.h"
 #include "report/user_agent_rules.h"
 
 namespace {
@@ -124,17 +126,16 @@ int main(int argc, char** argv)
     out.reserve(1 << 20);
     std::size_t number = 0;
     for (const record& entry : entries) {
-        out += "Entry #";
-        out += std::to_string(++number);
-        out += ":\n  IP:      ";
-        out += entry.ip;
-        out += "\n  OS:      ";
-        out += entry.os;
-        out += "\n  Browser: ";
-        out += entry.browser;
-        out += "\n  Status:  ";
-        out += entry.status;
-        out += "\n\n";
+        const block_values values{
+            .ip = entry.ip, .os = entry.os, .browser = entry.browser, .status = entry.status};
+        const std::string count = std::to_string(++number);
+        for (const block_line& line : block_lines) {
+            out += line.label;
+            out += line.field == block_field::number ? count : value_of(values, line.field);
+            out += line.after;
+            out += '\n';
+        }
+        out += block_end;
         if (out.size() >= (1 << 20)) {
             if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) return 1;
             out.clear();

@@ -13,12 +13,6 @@ std::optional<line_match> match_line(std::string_view line)
     return regex_line_match(line);
 }
 
-// The index is the tool's way of finding bytes; this matcher has its own.
-std::optional<line_match> match_line(std::string_view line, structural_index& /*index*/)
-{
-    return match_line(line);
-}
-
 // This matcher takes every line the general way.
 std::optional<usual_fit> match_usual_line(const char* /*line*/, const char* /*end*/) noexcept
 {

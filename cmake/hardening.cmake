@@ -20,6 +20,14 @@ set(LOGREPORT_SANITIZER_COMPILE_FLAGS
   -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 set(LOGREPORT_SANITIZER_LINK_FLAGS -fsanitize=address,undefined)
 
+# The sanitizer and fuzz builds check the code's asserted invariants too:
+# CMake's optimised configurations define NDEBUG, which these builds drop.
+if(LOGREPORT_SANITIZE OR LOGREPORT_FUZZ)
+  foreach(config IN ITEMS RELEASE RELWITHDEBINFO MINSIZEREL)
+    string(REGEX REPLACE "(^| )[-/]DNDEBUG( |$)" " " CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
+  endforeach()
+endif()
+
 if(LOGREPORT_SANITIZE)
   add_compile_options(${LOGREPORT_SANITIZER_COMPILE_FLAGS})
   add_link_options(${LOGREPORT_SANITIZER_LINK_FLAGS})

@@ -7,20 +7,21 @@
 # The page stays uncompressed there, as a distribution's own packaging expects
 # to find it; man reads it either way.
 #
-# `cpack -G DEB` in the build folder makes a Debian package of the same tool
-# with what Debian asks of a package beside it: the page compressed with
-# `gzip -9n`, and a machine-readable copyright file and a changelog in
-# /usr/share/doc/logreport. dpkg-shlibdeps works out its shared-library
-# dependencies. `cpack -G RPM` makes an RPM of the same tool, with the page
+# `cpack -G DEB` in the build folder makes a Debian package of the tool,
+# statically linked wherever it links (B/static/logreport), with what Debian
+# asks of a package beside it: the page compressed with `gzip -9n`, and a
+# machine-readable copyright file and a changelog in /usr/share/doc/logreport.
+# dpkg-shlibdeps works out its shared-library dependencies, none for the
+# static tool. `cpack -G RPM` makes an RPM of the same tool, with the page
 # compressed, the license in /usr/share/licenses/logreport and a changelog
 # made from the Debian one. `cpack -G TGZ` makes
-# logreport-VERSION-ARCH-linux.tar.gz, with the statically linked tool
-# (B/static/logreport), the plain page, LICENSE and README.md, laid out as a
-# prefix: bin/, share/man/man1/, share/doc/logreport/.
+# logreport-VERSION-ARCH-linux.tar.gz, with the statically linked tool, the
+# plain page, LICENSE and a README for its reader (packaging/linux/README.in),
+# laid out as a prefix: bin/, share/man/man1/, share/doc/logreport/.
 #
-# The install rules come in components: `tool` (the plain install, the .deb
-# and the RPM), `man` (the plain page, plain install only), and `deb`, `rpm`
-# and `tarball` (one package each, left out of a plain install).
+# The install rules come in components: `tool` and `man` (the plain install:
+# the tool as built and the plain page), and `deb`, `rpm` and `tarball` (one
+# package each, with its own tool, left out of a plain install).
 #
 # Every package is the same bytes from any build folder at any time: every
 # time stamp in it is SOURCE_DATE_EPOCH, which cmake/cpack_project.cmake sets
@@ -143,41 +144,118 @@ else()
   message(STATUS "gzip not found: `cpack -G DEB` and `cpack -G RPM` cannot make their packages")
 endif()
 
-# The tarball: the static tool and the plain page, with LICENSE and README.md.
+# The tool of the .deb and the RPM: the statically linked one wherever it
+# links, as in the tarball, so that neither package depends on the versions of
+# the C and C++ libraries of the machine that built it and one file installs
+# on every release of every distribution of the processor. Elsewhere they
+# carry the tool as built, with the builder's libraries as dependencies.
+if(TARGET logreport_static)
+  set(packaged_tool_target logreport_static)
+  message(STATUS "The .deb and the RPM carry: the statically linked tool")
+else()
+  set(packaged_tool_target logreport)
+  message(STATUS "The .deb and the RPM carry: the dynamically linked tool, which depends on this "
+                 "machine's C and C++ libraries, as ${LOGREPORT_NO_STATIC_TOOL_REASON}")
+endif()
+foreach(component deb rpm)
+  install(TARGETS ${packaged_tool_target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
+# lintian takes a static program for a mistake: its override says why not,
+# and goes with the static tool alone.
+if(TARGET logreport_static)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME logreport
+          COMPONENT deb EXCLUDE_FROM_ALL)
+endif()
+
+# The tarball: the static tool and the plain page, with LICENSE and a README
+# for whoever unpacks it, with this version and processor.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/README.in ${PROJECT_BINARY_DIR}/tarball/README @ONLY)
 if(TARGET logreport_static)
   install(TARGETS logreport_static RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
           COMPONENT tarball EXCLUDE_FROM_ALL)
   install(FILES ${LOGREPORT_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
           COMPONENT tarball EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/tarball/README
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/logreport COMPONENT tarball EXCLUDE_FROM_ALL)
 endif()
 
 # The zip for Windows: the tool, LICENSE, a README.txt written for Windows
-# users (packaging/windows/README.txt.in, with this version) and the manual
-# page rendered as text, MANUAL.txt, side by side in its one folder,
+# users (packaging/windows/README.txt.in, with this version), a batch file
+# that reports every log of a folder (report-logs.cmd) and a manual
+# for Windows users rendered as text, MANUAL.txt, side by side in its one folder,
 # logreport-VERSION-ARCH-windows/, as a Windows program is unpacked and run
-# from where it lies. Windows has no man, so the page goes as text, made in
+# from where it lies. Windows has no man, so the manual goes as text, made in
 # B/zip by groff (packaging/windows/render_manual.cmake); both texts have
 # CRLF line ends. Without groff the build makes the rest, and `cpack` fails
 # saying why instead of making a zip without its manual.
 set(LOGREPORT_ZIP_FOLDER "logreport-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}-windows")
 if(WIN32)
+  # The program's resources (packaging/windows/logreport.rc.in): its manifest
+  # and its version resource, with this version and LICENSE's copyright.
+  set(LOGREPORT_MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/logreport.manifest)
+  set(LOGREPORT_FILE_DESCRIPTION "logreport: report the clients, systems and browsers of a web access log")
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/logreport.rc.in
+                 ${PROJECT_BINARY_DIR}/windows/logreport.rc @ONLY)
   set(zip_dir ${PROJECT_BINARY_DIR}/zip)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${zip_dir}/README.txt
                  @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS logreport RUNTIME DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${zip_dir}/README.txt
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/report-logs.cmd ${zip_dir}/report-logs.cmd
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${zip_dir}/README.txt ${zip_dir}/report-logs.cmd
           DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
+  # The Windows manual (packaging/windows/MANUAL.in), with each @SECTION
+  # NAME@ and @SUBSECTION NAME@ replaced by that part of the manual page:
+  # from its .SH or .SS line to the next line of the same level or above.
+  file(READ ${LOGREPORT_MAN_PAGE} man_page)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/MANUAL.in ${zip_dir}/MANUAL.in @ONLY)
+  file(READ ${zip_dir}/MANUAL.in windows_manual)
+  string(REGEX MATCHALL "@(SECTION|SUBSECTION) [^@\n]+@" manual_parts "${windows_manual}")
+  foreach(part IN LISTS manual_parts)
+    string(REGEX REPLACE "^@(SECTION|SUBSECTION) (.+)@$" "\\1;\\2" level_and_title "${part}")
+    list(GET level_and_title 0 level)
+    list(GET level_and_title 1 title)
+    if(level STREQUAL "SECTION")
+      set(header ".SH ${title}\n")
+    else()
+      set(header ".SS ${title}\n")
+    endif()
+    string(FIND "${man_page}" "\n${header}" part_start)
+    if(part_start LESS 0)
+      message(FATAL_ERROR "packaging/windows/MANUAL.in takes '${header}' from the manual page, which has none")
+    endif()
+    math(EXPR part_start "${part_start} + 1")
+    string(SUBSTRING "${man_page}" ${part_start} -1 part_text)
+    string(LENGTH "${header}" header_length)
+    string(SUBSTRING "${part_text}" ${header_length} -1 rest)
+    string(FIND "${rest}" "\n.SH " part_end)
+    if(level STREQUAL "SUBSECTION")
+      string(FIND "${rest}" "\n.SS " subsection_end)
+      if(subsection_end GREATER_EQUAL 0 AND (part_end LESS 0 OR subsection_end LESS part_end))
+        set(part_end ${subsection_end})
+      endif()
+    endif()
+    if(part_end GREATER_EQUAL 0)
+      string(SUBSTRING "${rest}" 0 ${part_end} rest)
+    endif()
+    string(REPLACE "${part}" "${header}${rest}" windows_manual "${windows_manual}")
+  endforeach()
+  # Written only when it changes, so that the text is rendered again only then.
+  file(WRITE ${zip_dir}/MANUAL.roff.new "${windows_manual}")
+  configure_file(${zip_dir}/MANUAL.roff.new ${zip_dir}/MANUAL.roff COPYONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/windows/MANUAL.in)
   find_program(LOGREPORT_GROFF groff)
   mark_as_advanced(LOGREPORT_GROFF)
   if(LOGREPORT_GROFF)
     set(render_manual ${PROJECT_SOURCE_DIR}/packaging/windows/render_manual.cmake)
     add_custom_command(
       OUTPUT ${zip_dir}/MANUAL.txt
-      COMMAND ${CMAKE_COMMAND} -DGROFF=${LOGREPORT_GROFF} -DPAGE=${LOGREPORT_MAN_PAGE}
+      COMMAND ${CMAKE_COMMAND} -DGROFF=${LOGREPORT_GROFF} -DPAGE=${zip_dir}/MANUAL.roff
+              "-DTITLE=logreport ${PROJECT_VERSION} for 64-bit Windows: the manual"
               -DOUT=${zip_dir}/MANUAL.txt -P ${render_manual}
-      DEPENDS ${LOGREPORT_MAN_PAGE} ${render_manual}
+      DEPENDS ${zip_dir}/MANUAL.roff ${render_manual}
       COMMENT "Rendering the manual page as text for the zip"
       VERBATIM)
     add_custom_target(zip_documents ALL DEPENDS ${zip_dir}/MANUAL.txt)
@@ -196,7 +274,7 @@ endif()
 # not depend on the umask of whoever built it.
 set(package_dirs "")
 foreach(dir ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}
-            ${CMAKE_INSTALL_DATAROOTDIR}/licenses/logreport)
+            ${CMAKE_INSTALL_DATAROOTDIR}/licenses/logreport ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides)
   if(NOT IS_ABSOLUTE "${dir}")
     while(NOT dir STREQUAL "")
       list(APPEND package_dirs "${dir}")
@@ -234,12 +312,8 @@ endforeach()
 # uncompressed page.
 # cmake/cpack_project.cmake picks the components of the RPM and the tarball
 # from the CPACK_LOGREPORT_* lists, which CPackConfig.cmake carries to it.
-set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${PROJECT_BINARY_DIR};${PROJECT_NAME};tool;/"
-    "${PROJECT_BINARY_DIR};${PROJECT_NAME};deb;/")
-set(CPACK_LOGREPORT_RPM_PROJECTS
-    "${PROJECT_BINARY_DIR};${PROJECT_NAME};tool;/"
-    "${PROJECT_BINARY_DIR};${PROJECT_NAME};rpm;/")
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};deb;/")
+set(CPACK_LOGREPORT_RPM_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};rpm;/")
 set(CPACK_LOGREPORT_TARBALL_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};tarball;/")
 set(CPACK_LOGREPORT_ZIP_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};zip;/")
 set(CPACK_LOGREPORT_TARBALL ${LOGREPORT_STATIC_TOOL})

@@ -1,10 +1,11 @@
 // fuzz_match: a libFuzzer target that holds the tool's line search, its
 // user-agent classifiers and its whole report against independent references.
 //
-// Each input is cut into lines by `for_each_line`, as the tool cuts a file, and
-// that cut is itself compared with the plain split of `reference_lines`; the
-// quick path for usual lines, run from each line's start over the rest of the
-// input, must agree with the general matcher wherever it takes a line. Every
+// Each input is copied into a text with the tool's padding and cut into lines
+// by `for_each_match`, as the tool's search cuts a file, and that cut is
+// compared with the plain split of `reference_lines`; the quick path for usual
+// lines, run from each line's start over the rest of the input, must agree
+// with the general matcher wherever it takes a line. Every
 // line of at most `max_compared_line` bytes is searched by `match_line` and by
 // std::regex_search with `line_pattern`, and the two must agree on fit or no
 // fit and on the offset and length of all seven groups. Longer lines are still
@@ -34,16 +35,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "report/block_masks.h"
 #include "entry_fields.h"
 #include "escaped.h"
 #include "report/line_matcher.h"
-#include "report/lines.h"
+#include "padded_text.h"
 #include "report/printer.h"
 #include "regex_reference.h"
 #include "rule_labels.h"
 #include "report/searcher.h"
-#include "report/structural_index.h"
 #include "report/usual_line.h"
 #include "report/user_agent_rules.h"
 
@@ -63,7 +62,7 @@ constexpr std::array<std::string_view, 7> group_names{
 
 group_span span_in(std::string_view line, std::string_view group)
 {
-    return {static_cast<std::size_t>(group.data() - line.data()), group.size()};
+    return {.offset = static_cast<std::size_t>(group.data() - line.data()), .length = group.size()};
 }
 
 std::string describe(std::string_view line, const reference_match& match)
@@ -143,8 +142,7 @@ void check_classifiers(std::string_view line, std::string_view user_agent, const
          "classify_browser: " + escaped(browser) + ", walk: " + escaped(expected_browser) + "\n");
 }
 
-// The lines of `input` as `for_each_line` cuts them with `index`, an index
-// of `input`, or without one.
+// Whether two cuts give the same lines at the same places.
 bool same_lines(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b)
 {
     if (a.size() != b.size()) return false;
@@ -163,29 +161,6 @@ void fail_cut(std::string_view input, const char* how, const std::vector<std::st
     report += "\nplain split:";
     for (std::string_view line : expected) report += " " + escaped(line);
     fail(report + "\n");
-}
-
-// Every kernel's index of `input`: its lines, and the matcher reading it on
-// each of them, against the plain split and the scalar matcher.
-void check_indexed(std::string_view input, const std::vector<std::string_view>& expected)
-{
-    for (const mask_kernel& kernel : available_mask_kernels()) {
-        structural_index index = make_structural_index(input, kernel);
-        std::vector<std::string_view> lines;
-        for_each_line(index, [&lines](std::string_view line) { lines.push_back(line); });
-        const std::string how = "for_each_line on the index of kernel " + std::string(kernel.name);
-        if (!same_lines(lines, expected)) fail_cut(input, how.c_str(), lines, expected);
-        for (std::string_view line : lines) {
-            const reference_match scalar = as_spans(line, match_line(line));
-            const reference_match indexed = as_spans(line, match_line(line, index));
-            if (same(indexed, scalar)) continue;
-            fail("fuzz_match: match_line on the index of kernel " + std::string(kernel.name) +
-                 " disagrees with the scalar match_line\n"
-                 "line (" + std::to_string(line.size()) + " bytes, at " +
-                 std::to_string(line.data() - input.data()) + " in the input): " + escaped(line) + "\n" +
-                 "scalar: " + describe(line, scalar) + "indexed: " + describe(line, indexed));
-        }
-    }
 }
 
 void check_line(std::string_view line)
@@ -252,10 +227,8 @@ void check_fields(std::string_view input, const searched_log& log)
 // in-memory file that stands in for standard output; nothing when a step fails.
 std::optional<std::string> tool_report(std::string_view input)
 {
-    heap_array<char> text;
-    if (!set_capacity(text, input.size() + 1)) return std::nullopt;
-    std::copy(input.begin(), input.end(), text.data.get());
-    text.size = input.size();
+    heap_array<char> text = padded_buffer(input);
+    if (!text.data) return std::nullopt;
     memory_budget budget = unlimited_memory;
     const std::optional<searched_log> log = search_log(std::move(text), budget);
     if (!log) return std::nullopt;
@@ -294,14 +267,17 @@ void check_report(std::string_view input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const padded_text padded(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view input = padded;
 
     std::vector<std::string_view> lines;
-    for_each_line(input, [&lines](std::string_view line) { lines.push_back(line); });
+    for_each_match(input, [&lines](std::string_view line, const std::optional<line_match>&) {
+        lines.push_back(line);
+        return true;
+    });
 
     const std::vector<std::string_view> expected = reference_lines(input);
-    if (!same_lines(lines, expected)) fail_cut(input, "for_each_line", lines, expected);
-    check_indexed(input, expected);
+    if (!same_lines(lines, expected)) fail_cut(input, "for_each_match", lines, expected);
     check_usual(input, lines);
 
     bool all_compared = true;

@@ -95,7 +95,7 @@ void check_room(std::string_view input, std::uint64_t limit, const group_use& us
     if (room > limit) {
         fail(input, "room " + std::to_string(room) + " is more than the limit " + std::to_string(limit));
     }
-    const std::uint64_t without_stat = room_under_limit(limit, group_use{use.usage, {}}, version);
+    const std::uint64_t without_stat = room_under_limit(limit, group_use{.usage = use.usage, .stat = {}}, version);
     if (room < without_stat) {
         fail(input, "room " + std::to_string(room) + " with memory.stat is less than " +
                         std::to_string(without_stat) + " without it");
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view rest = input;
     const std::string_view limit_text = next_piece(rest);
     const std::string_view usage = next_piece(rest);
-    const group_use use{usage, rest};
+    const group_use use{.usage = usage, .stat = rest};
     const std::optional<std::uint64_t> limit = group_limit(limit_text);
     for (const group_version version : {group_version::unified, group_version::v1}) {
         if (limit) check_room(input, *limit, use, version);

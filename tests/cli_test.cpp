@@ -74,7 +74,7 @@ struct run_options {
     fs::path cwd;             // empty: the test's folder
     int stdout_fd = -1;       // used instead of a path when set
     std::size_t address_limit = 0;  // bytes of address space, by address_limit; 0: no limit
-    std::vector<std::string> environment;  // NAME=VALUE, before the test's own
+    std::vector<std::string> environment; // NAME=VALUE, before the test's own
 };
 
 class Cli : public testing::Test {
@@ -352,8 +352,14 @@ TEST_F(Cli, FileThatShrinksWhileReadFailsToLoadAndOneThatGrowsIsReported)
     const resize_case cases[] = {
         {"emptied", {"LOGREPORT_TEST_TRUNCATE=0"}, 1, ""},
         {"cut to what was read", {"LOGREPORT_TEST_TRUNCATE=" + read_so_far}, 1, ""},
-        {"cut past what was read, then read to the cut", {"LOGREPORT_TEST_TRUNCATE=" + past_what_was_read}, 1, ""},
-        {"emptied, then written less than before", {"LOGREPORT_TEST_TRUNCATE=0", "LOGREPORT_TEST_APPEND=" + more}, 1, ""},
+        {"cut past what was read, then read to the cut",
+         {"LOGREPORT_TEST_TRUNCATE=" + past_what_was_read},
+         1,
+         ""},
+        {"emptied, then written less than before",
+         {"LOGREPORT_TEST_TRUNCATE=0", "LOGREPORT_TEST_APPEND=" + more},
+         1,
+         ""},
         {"grown", {"LOGREPORT_TEST_APPEND=" + more}, 0, reference_report(log + more)},
     };
     for (const resize_case& c : cases) {

@@ -5,14 +5,16 @@
 // on fit or no fit and on the exact position of all seven groups. The lines
 // are a table of the cases that matter and many generated ones, all short
 // enough for the reference engine; the long hostile lines at the end have
-// answers known by construction.
-#include "report/block_masks.h"
+// answers known by construction. Every line is handed over with the padding
+// that the tool's texts have, since the searches read past a line's end.
 #include "report/line_matcher.h"
+#include "padded_text.h"
 #include "regex_reference.h"
 #include "report/usual_line.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -45,7 +47,8 @@ reference_match spans_of(std::string_view line, const std::optional<line_match>&
 
 reference_match tool_match(std::string_view line)
 {
-    return spans_of(line, match_line(line));
+    const padded_text padded(line);
+    return spans_of(padded, match_line(padded));
 }
 
 std::string escaped(std::string_view bytes)
@@ -161,7 +164,8 @@ TEST(LineMatcher, TableAgreesWithReference)
 
 TEST(LineMatcher, FieldsOfAnOrdinaryLine)
 {
-    std::optional<line_match> m = match_line(good);
+    const padded_text line(good);
+    std::optional<line_match> m = match_line(line);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->ip, "192.0.2.1");
     EXPECT_EQ(m->timestamp, "10/Oct/2026:13:55:36 +0000");
@@ -174,14 +178,16 @@ TEST(LineMatcher, FieldsOfAnOrdinaryLine)
 
 TEST(LineMatcher, FitStartsAtTheTokenBeforeTheHyphens)
 {
-    std::optional<line_match> m = match_line(R"(  Dec 22 prefix:h - - [t] "r" 200 1 "f" "u")");
+    const padded_text line(R"(  Dec 22 prefix:h - - [t] "r" 200 1 "f" "u")");
+    std::optional<line_match> m = match_line(line);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->ip, "prefix:h");
 }
 
 TEST(LineMatcher, QuoteInsideUserAgentEndsIt)
 {
-    std::optional<line_match> m = match_line(R"(h - - [t] "r" 200 1 "f" "Bot \"x\" 1.0")");
+    const padded_text line(R"(h - - [t] "r" 200 1 "f" "Bot \"x\" 1.0")");
+    std::optional<line_match> m = match_line(line);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->user_agent, R"(Bot \)");
 }
@@ -244,22 +250,10 @@ std::string repeated(std::string_view piece, std::size_t total_bytes)
 
 constexpr std::size_t hostile_size = std::size_t{16} << 20;
 
-// The answer of the matcher reading the index of `line` by each kernel
-// here: the same as the scalar matcher's, checked where it is used.
-std::vector<reference_match> indexed_matches(std::string_view line)
-{
-    std::vector<reference_match> found;
-    for (const mask_kernel& kernel : available_mask_kernels()) {
-        structural_index index = make_structural_index(line, kernel);
-        found.push_back(spans_of(line, match_line(line, index)));
-    }
-    return found;
-}
-
-// The address and the digit runs are scanned eight bytes at a time, with the
-// last few bytes of a line one by one. Each run here is one to three words
-// long, so its end falls at every offset in a word and, for the size, in the
-// last bytes of the line, and is followed by each byte that ends it or must
+// The address and the digit runs are scanned a chunk of the vector unit at a
+// time (eight or sixteen bytes). Each run here is one to three chunks long,
+// so its end falls at every offset in a chunk and, for the size, in the last
+// bytes of the line, and is followed by each byte that ends it or must
 // not: the whitespace bytes, their neighbours, and the same bytes with the
 // high bit set, which neither run may take for whitespace or a digit.
 TEST(LineMatcher, RunEndsAtEveryOffsetInAWord)
@@ -290,9 +284,6 @@ TEST(LineMatcher, RunEndsAtEveryOffsetInAWord)
                 line += s.rest;
                 SCOPED_TRACE(std::string(s.behaviour) + ": " + escaped(line));
                 expect_agrees_with_reference(line);
-                for (const reference_match& indexed : indexed_matches(line)) {
-                    EXPECT_EQ(indexed, tool_match(line));
-                }
             }
         }
     }
@@ -311,14 +302,11 @@ TEST(LineMatcher, HostileLinesWithoutAFit)
     };
     for (std::string_view shape : shapes) {
         SCOPED_TRACE(escaped(shape));
-        const std::string line = repeated(shape, hostile_size);
+        const padded_text line(repeated(shape, hostile_size));
         EXPECT_FALSE(match_line(line));
         // One unmatched bracket in front keeps every attempt's time open.
-        const std::string opened = "a - - [" + line + "]";
+        const padded_text opened("a - - [" + std::string(line.view()) + "]");
         EXPECT_FALSE(match_line(opened));
-        for (const std::string& one : {line, opened}) {
-            for (const reference_match& indexed : indexed_matches(one)) EXPECT_FALSE(indexed.fits);
-        }
     }
 }
 
@@ -343,17 +331,17 @@ TEST(LineMatcher, HostilePrefixThenAFit)
     for (const hostile_fit& c : cases) {
         SCOPED_TRACE(escaped(c.shape));
         const std::string prefix = repeated(c.shape, hostile_size);
-        const std::string line = prefix + std::string(c.suffix);
+        const padded_text line(prefix + std::string(c.suffix));
         std::optional<line_match> m = match_line(line);
         ASSERT_TRUE(m);
         const std::ptrdiff_t ip_at =
             c.fit_in_last_repetition
                 ? static_cast<std::ptrdiff_t>(prefix.size() - c.shape.size()) + c.ip_shift
                 : 0;
-        EXPECT_EQ(m->ip.data() - line.data(), ip_at);
+        EXPECT_EQ(m->ip.data() - line.begin(), ip_at);
         EXPECT_EQ(m->ip, c.ip);
         EXPECT_EQ(m->user_agent, "u");
-        EXPECT_EQ(m->user_agent.data() + 2, line.data() + line.size());
+        EXPECT_EQ(m->user_agent.data() + 2, line.end());
     }
 }
 
@@ -404,9 +392,6 @@ void expect_known_answer(const shared_bracket_case& c)
         ASSERT_TRUE(expected.fits) << "the tail itself must fit";
     }
     EXPECT_EQ(tool_match(line), expected) << "expected: " << describe(expected, line);
-    for (const reference_match& indexed : indexed_matches(line)) {
-        EXPECT_EQ(indexed, expected) << "indexed, expected: " << describe(expected, line);
-    }
 }
 
 // Every attempt's time ends at the same bracket beyond the run, and the rest
@@ -437,7 +422,7 @@ TEST(LineMatcher, MegabyteFieldsAreKeptWhole)
     const std::string agent = repeated("Mozilla/5.0 (X11; Linux) ", std::size_t{8} << 20);
     const std::string time = repeated("t ", std::size_t{3} << 20);
     const std::string address = repeated("\x80", std::size_t{2} << 20);
-    const std::string line = address + " - - [" + time + "] \"GET / HTTP/1.1\" 200 1 \"-\" \"" + agent + "\"";
+    const padded_text line(address + " - - [" + time + "] \"GET / HTTP/1.1\" 200 1 \"-\" \"" + agent + "\"");
     std::optional<line_match> m = match_line(line);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->ip, address);
@@ -449,13 +434,15 @@ TEST(LineMatcher, MegabyteFieldsAreKeptWhole)
 // at every length: where it gives a fit, the fit must be `match_line`'s on
 // the line that the cut leaves, and its end that line's end; where it gives
 // none, the general way answers, so declining is always right. Each cut is
-// a block of the heap of its exact size, so that a read past its end is one
-// the sanitizers see.
-void expect_quick_path_agrees(const std::string& text)
+// copied into a block of the heap of its exact size and the padding that the
+// tool's buffer has past its bytes (`text_padding`), filled with the rest of
+// the text, which no search may take, and then zeros: a read past the
+// padding is one the sanitizers see.
+void expect_quick_path_agrees(const std::string& whole)
 {
-    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-        const std::unique_ptr<char[]> block = std::make_unique<char[]>(cut);
-        std::memcpy(block.get(), text.data(), cut);
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        const std::unique_ptr<char[]> block = std::make_unique<char[]>(cut + text_padding);
+        std::memcpy(block.get(), whole.data(), std::min(whole.size(), cut + text_padding));
         const std::string_view seen(block.get(), cut);
         const std::string_view line = seen.substr(0, seen.find('\n'));
         const std::optional<usual_fit> fit = match_usual_line(seen.data(), seen.data() + cut);
@@ -503,16 +490,17 @@ TEST(UsualLine, AgreesWithTheGeneralMatcherOnEveryCut)
                                          usual_next, std::string("\"] \" 200 1 \"\" \"\"\n")}) {
             expect_quick_path_agrees(c.line + after);
         }
-        const std::string text = c.line + usual_next;
-        EXPECT_EQ(match_usual_line(text.data(), text.data() + text.size()).has_value(), c.usual);
+        const padded_text text(c.line + usual_next);
+        EXPECT_EQ(match_usual_line(text.begin(), text.end()).has_value(), c.usual);
     }
 }
 
-// The searches step 16 bytes at a time: every field's end at every offset
-// of a step, and at the text's end, must still be found exactly.
+// The searches step a chunk or a block of 64 bytes at a time: every field's
+// end at every offset of a step, and at the text's end, must still be found
+// exactly.
 TEST(UsualLine, FieldEndsAtEveryOffsetOfAStep)
 {
-    for (std::size_t width = 1; width <= 40; ++width) {
+    for (std::size_t width = 1; width <= 140; ++width) {
         const std::string field(width, 'x');
         const std::string lines[] = {
             field + " - - [t] \"r\" 200 1 \"f\" \"u\"",
@@ -538,6 +526,59 @@ TEST(UsualLine, AddressEndsAtWhitespaceOnly)
             expect_quick_path_agrees(std::string(before, 'a') + byte +
                                      "b - - [t] \"r\" 200 1 \"f\" \"u\"\n");
         }
+    }
+}
+
+
+// The lines that the search visits, each checked to be a view of the text
+// itself, the bytes right after the line feed that ended the line before it,
+// and each with the general matcher's answer for it.
+std::vector<std::string> lines_of(std::string_view whole)
+{
+    const padded_text text(whole);
+    std::vector<std::string> lines;
+    const char* expected_start = text.begin();
+    for_each_match(text, [&](std::string_view line, const std::optional<line_match>& fit) {
+        EXPECT_EQ(line.data(), expected_start) << "line " << lines.size() << " is not where it stands";
+        EXPECT_EQ(spans_of(line, fit), tool_match(line)) << escaped(line);
+        expected_start = line.data() + line.size() + 1;
+        lines.emplace_back(line);
+        return true;
+    });
+    return lines;
+}
+
+TEST(ForEachMatch, CutsAtLineFeedsOnly)
+{
+    const std::string usual = R"(h - - [t] "r" 200 1 "f" "u")";
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"\n\n", {"", ""}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\nb", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\n\n", {"a", ""}},
+        {"\na", {"", "a"}},
+        {"a\r\nb\r\n", {"a\r", "b\r"}},
+        {"a\rb\r", {"a\rb\r"}},
+        {"\r", {"\r"}},
+        {"a\0b\nc"s, {"a\0b"s, "c"}},
+        {"\v\f\n\t", {"\v\f", "\t"}},
+        {usual, {usual}},
+        {usual + "\n" + usual, {usual, usual}},
+        {usual + "\r\n\n" + usual + "\n", {usual + "\r", "", usual}},
+        {usual + " x\ny", {usual + " x", "y"}},
+        {"x\n" + usual + "\n\n", {"x", usual, ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(escaped(c.text));
+        EXPECT_EQ(lines_of(c.text), c.lines);
     }
 }
 

@@ -28,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "block_text.h"
 #include "report/report_layout.h"
 #include "report/user_agent_rules.h"
 
@@ -90,17 +91,6 @@ std::optional<command_result> run(const std::vector<std::string>& args)
     }
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator)
-{
-    std::vector<std::string_view> parts;
-    for (;;) {
-        std::size_t at = text.find(separator);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        text.remove_prefix(at + 1);
-    }
 }
 
 // The arguments of a roff request line such as `.TH A "B C"`: words parted by
@@ -213,46 +203,6 @@ std::string table_difference(std::string_view page, std::string_view name,
     return difference.str();
 }
 
-// Empty when the lines of the page from `at` on are a block of the layout:
-// a line for each row of `block_lines`, in order, each made of the row's
-// label, a value and what the row puts after it, then an empty line, a roff
-// request or the end; otherwise what differs.
-std::string block_difference(const std::vector<std::string_view>& lines, std::size_t at)
-{
-    for (const block_line& row : block_lines) {
-        if (at == lines.size()) return "the block ends before \"" + std::string(row.label) + "\"";
-        const std::string_view line = lines[at++];
-        if (!line.starts_with(row.label) || !line.ends_with(row.after) ||
-            line.size() <= row.label.size() + row.after.size()) {
-            return "\"" + std::string(line) + "\" is not a line \"" + std::string(row.label) +
-                   "VALUE" + std::string(row.after) + "\"";
-        }
-    }
-    if (at < lines.size() && !lines[at].empty() && !lines[at].starts_with('.')) {
-        return "the block goes on with \"" + std::string(lines[at]) + "\"";
-    }
-    return "";
-}
-
-// Empty when some line of the page begins a block of the layout (see
-// `block_difference`); otherwise why the first line that begins with the
-// first row's label does not.
-std::string example_block_difference(std::string_view page)
-{
-    const std::vector<std::string_view> lines = split(page, '\n');
-    std::string first_difference;
-    for (std::size_t at = 0; at < lines.size(); ++at) {
-        if (!lines[at].starts_with(block_lines.front().label)) continue;
-        const std::string difference = block_difference(lines, at);
-        if (difference.empty()) return "";
-        if (first_difference.empty()) first_difference = difference;
-    }
-    if (first_difference.empty()) {
-        return "no line begins with \"" + std::string(block_lines.front().label) + "\"";
-    }
-    return first_difference;
-}
-
 TEST(ManPage, RendersWithoutWarnings)
 {
     std::optional<command_result> groff =
@@ -304,23 +254,46 @@ TEST(ManPage, RuleTablesMatchTheRuleLists)
     EXPECT_EQ(table_difference(page, "browser_rules", browser_rules, browser_fallback), "");
 }
 
+// A row of a rule table as the page writes it: `ORDER|MARKER|LABEL`.
+std::string rule_row(std::size_t order, std::string_view marker, std::string_view label)
+{
+    return std::to_string(order) + "|" + std::string(marker) + "|" + std::string(label) + "\n";
+}
+
 // The comparison must see each way in which the page can drift from the code.
+// The drifts are made to the rows that the rule lists give, so the test holds
+// whatever the lists say.
 TEST(ManPage, RuleTableCheckSeesDrift)
 {
+    static_assert(os_rules.size() >= 2 && !browser_rules.empty());
     struct drift {
         const char* what;
-        std::string_view from;
-        std::string_view to;
+        std::string from;
+        std::string to;
     };
+    const user_agent_rule& os_first = os_rules[0];
+    const user_agent_rule& os_second = os_rules[1];
+    const user_agent_rule& os_last = os_rules.back();
+    const user_agent_rule& browser_first = browser_rules[0];
+    const user_agent_rule& browser_last = browser_rules.back();
+    const std::string os_last_row = rule_row(os_rules.size(), os_last.marker, os_last.label);
+    const std::string browser_first_row = rule_row(1, browser_first.marker, browser_first.label);
     const drift drifts[] = {
-        {"two rules swapped", "3|iPhone|iOS (iPhone)\n4|iPad|iOS (iPad)\n",
-         "3|iPad|iOS (iPad)\n4|iPhone|iOS (iPhone)\n"},
-        {"a marker changed", "1|Edg/|Microsoft Edge\n", "1|Edge/|Microsoft Edge\n"},
-        {"a label changed", "5|Android|Android\n", "5|Android|Android Linux\n"},
-        {"the last rule dropped", "6|curl/|curl (CLI Tool)\n", ""},
-        {"a rule added", "7|Linux|Linux\n", "7|Linux|Linux\n8|BSD|BSD\n"},
-        {"the fallback changed", "|Unknown Browser/Bot\n", "|Unknown Browser\n"},
-        {"the fallback row dropped", "fallback|\\fInone of the above\\fP|Unknown OS\n", ""},
+        {"two rules swapped",
+         rule_row(1, os_first.marker, os_first.label) + rule_row(2, os_second.marker, os_second.label),
+         rule_row(1, os_second.marker, os_second.label) + rule_row(2, os_first.marker, os_first.label)},
+        {"a marker changed", browser_first_row,
+         rule_row(1, std::string(browser_first.marker) + "x", browser_first.label)},
+        {"a label changed", browser_first_row,
+         rule_row(1, browser_first.marker, std::string(browser_first.label) + "x")},
+        {"the last rule dropped",
+         rule_row(browser_rules.size(), browser_last.marker, browser_last.label), ""},
+        {"a rule added", os_last_row,
+         os_last_row + rule_row(os_rules.size() + 1, "Added marker", "Added label")},
+        {"the fallback changed", std::string("|").append(browser_fallback).append("\n"),
+         std::string("|").append(browser_fallback).append("x\n")},
+        {"the fallback row dropped",
+         "fallback|\\fInone of the above\\fP|" + std::string(os_fallback) + "\n", ""},
         {"the table untagged", ".\\\" rule table: os_rules\n", ""},
     };
     const std::string page = read_file(man_page_path);
@@ -378,6 +351,17 @@ TEST(ManPage, ExampleBlockCheckSeesDrift)
     }
     drifts.push_back({"a label changed", 1, 1, {relabelled}});
     drifts.push_back({"a line added", rows, 0, {"  Size:    1"}});
+    // A label that the rule lists no longer give, in each row that shows one.
+    std::vector<std::string> unknown_labels;
+    unknown_labels.reserve(rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        const block_field field = block_lines[row].field;
+        if (field != block_field::os && field != block_field::browser) continue;
+        unknown_labels.push_back(std::string(block_lines[row].label) + "No such label" +
+                                 std::string(block_lines[row].after));
+        drifts.push_back({"row " + std::to_string(row + 1) + " shows no label of its list", row, 1,
+                          {unknown_labels.back()}});
+    }
     for (const drift& d : drifts) {
         SCOPED_TRACE(d.what);
         const auto at = block.begin() + static_cast<std::ptrdiff_t>(d.line);

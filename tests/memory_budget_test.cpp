@@ -69,7 +69,7 @@ TEST(MemoryBudget, IsWhatCanBeHadLessTheMargin)
 TEST(MemoryBudget, GrowthTakesItsBytesFromTheBudget)
 {
     heap_array<std::uint32_t> array;
-    memory_budget budget{100};
+    memory_budget budget{.remaining = 100};
     ASSERT_TRUE(grow_within_budget(array, 10, budget));
     EXPECT_EQ(budget.remaining, 60u);
     ASSERT_TRUE(grow_within_budget(array, 25, budget)) << "growth takes only the new bytes";

@@ -6,6 +6,7 @@
 #include "report/searcher.h"
 
 #include "entry_fields.h"
+#include "padded_text.h"
 #include "standard_output.h"
 
 #include "platform/output.h"
@@ -29,30 +30,34 @@ std::string block(std::size_t number, const block_values& values)
 
 TEST(Printer, BlockLayoutIsExact)
 {
-    EXPECT_EQ(block(1, {"192.0.2.1", "Unknown OS", "curl (CLI Tool)", "404"}),
-              "Entry #1:\n"
-              "  IP:      192.0.2.1\n"
-              "  OS:      Unknown OS\n"
-              "  Browser: curl (CLI Tool)\n"
-              "  Status:  404\n"
-              "\n");
+    EXPECT_EQ(
+        block(
+            1,
+            {.ip = "192.0.2.1", .os = "Unknown OS", .browser = "curl (CLI Tool)", .status = "404"}),
+        "Entry #1:\n"
+        "  IP:      192.0.2.1\n"
+        "  OS:      Unknown OS\n"
+        "  Browser: curl (CLI Tool)\n"
+        "  Status:  404\n"
+        "\n");
     const std::size_t largest = std::numeric_limits<std::size_t>::max();
-    EXPECT_TRUE(block(largest, {"", "", "", ""}).starts_with("Entry #" + std::to_string(largest) + ":\n"));
+    EXPECT_TRUE(block(largest, {}).starts_with("Entry #" + std::to_string(largest) + ":\n"));
 }
 
 TEST(Printer, ValuesPassThroughByteForByte)
 {
-    EXPECT_EQ(block(3, {"\xff\0\x80\"<b>"s, "Unknown OS", "Unknown Browser/Bot", "0099"}),
+    EXPECT_EQ(block(3, {.ip = "\xff\0\x80\"<b>"s,
+                        .os = "Unknown OS",
+                        .browser = "Unknown Browser/Bot",
+                        .status = "0099"}),
               "Entry #3:\n  IP:      \xff\0\x80\"<b>\n  OS:      Unknown OS\n"
               "  Browser: Unknown Browser/Bot\n  Status:  0099\n\n"s);
 }
 
 std::optional<searched_log> search(const std::string& text)
 {
-    heap_array<char> buffer;
-    EXPECT_TRUE(set_capacity(buffer, text.size() + 1));
-    std::memcpy(buffer.data.get(), text.data(), text.size());
-    buffer.size = text.size();
+    heap_array<char> buffer = padded_buffer(text);
+    EXPECT_TRUE(buffer.data);
     memory_budget budget = unlimited_memory;
     return search_log(std::move(buffer), budget);
 }
@@ -63,7 +68,8 @@ std::string blocks_of(const searched_log& log)
     std::string expected;
     for (std::size_t i = 0; i < log.entries.size; ++i) {
         const entry_fields f = fields_of(log, i);
-        expected += block(i + 1, {f.ip, f.os, f.browser, f.status});
+        expected +=
+            block(i + 1, {.ip = f.ip, .os = f.os, .browser = f.browser, .status = f.status});
     }
     return expected;
 }
@@ -72,7 +78,8 @@ std::string blocks_of(const searched_log& log)
 // meanwhile; `result` is what it returned.
 std::string captured(const searched_log& log, write_result& result)
 {
-    return through_a_pipe([&log] { return write_report(output_stream::standard_output, log); }, result);
+    return through_a_pipe([&log] { return write_report(output_stream::standard_output, log); },
+                          result);
 }
 
 TEST(Printer, LargeReportIsWrittenWholeAndInOrder)
@@ -80,8 +87,8 @@ TEST(Printer, LargeReportIsWrittenWholeAndInOrder)
     // Enough blocks to cross the write buffer several times.
     std::string text;
     for (int i = 0; i < 50000; ++i) {
-        text += "10.0.0." + std::to_string(i % 256) + " - - [t] \"r\" " + std::to_string(100 + i % 500) +
-                " 1 \"f\" \"Linux\"\n";
+        text += "10.0.0." + std::to_string(i % 256) + " - - [t] \"r\" " +
+                std::to_string(100 + i % 500) + " 1 \"f\" \"Linux\"\n";
     }
     const std::optional<searched_log> log = search(text);
     ASSERT_TRUE(log);
@@ -97,8 +104,10 @@ TEST(Printer, PiecesAroundTheBufferSizeComeOutInOrder)
 {
     constexpr std::size_t buffer = std::size_t{1} << 20;
     std::string text;
-    for (std::size_t length : {std::size_t{1}, buffer - 40, buffer - 1, buffer, buffer + 1, 3 * buffer, std::size_t{5}}) {
-        text += std::to_string(length) + std::string(length, 'i') + " - - [t] \"r\" 200 1 \"f\" \"Android\"\n";
+    for (std::size_t length : {std::size_t{1}, buffer - 40, buffer - 1, buffer, buffer + 1,
+                               3 * buffer, std::size_t{5}}) {
+        text += std::to_string(length) + std::string(length, 'i') +
+                " - - [t] \"r\" 200 1 \"f\" \"Android\"\n";
         text += "192.0.2.1 - - [t] \"r\" 404 1 \"f\" \"\"\n";
     }
     const std::optional<searched_log> log = search(text);

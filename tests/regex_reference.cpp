@@ -28,7 +28,13 @@ std::optional<line_match> regex_line_match(std::string_view line)
     auto group = [&](std::size_t index) {
         return line.substr(found.groups[index].offset, found.groups[index].length);
     };
-    return line_match{group(0), group(1), group(2), group(3), group(4), group(5), group(6)};
+    return line_match{.ip = group(0),
+                      .timestamp = group(1),
+                      .request = group(2),
+                      .status = group(3),
+                      .bytes = group(4),
+                      .referrer = group(5),
+                      .user_agent = group(6)};
 }
 
 std::vector<std::string_view> reference_lines(std::string_view log)
@@ -44,17 +50,20 @@ std::vector<std::string_view> reference_lines(std::string_view log)
     return lines;
 }
 
+std::string reference_block(std::size_t number, const line_match& fit)
+{
+    return "Entry #" + std::to_string(number) + ":\n  IP:      " + std::string(fit.ip) +
+           "\n  OS:      " + std::string(walk_rules(os_rules, os_fallback, fit.user_agent)) +
+           "\n  Browser: " + std::string(walk_rules(browser_rules, browser_fallback, fit.user_agent)) +
+           "\n  Status:  " + std::string(fit.status) + "\n\n";
+}
+
 std::string reference_report(std::string_view log)
 {
     std::string report;
     std::size_t n = 0;
     for (std::string_view line : reference_lines(log)) {
-        std::optional<line_match> m = regex_line_match(line);
-        if (!m) continue;
-        report += "Entry #" + std::to_string(++n) + ":\n  IP:      " + std::string(m->ip) +
-                  "\n  OS:      " + std::string(walk_rules(os_rules, os_fallback, m->user_agent)) +
-                  "\n  Browser: " + std::string(walk_rules(browser_rules, browser_fallback, m->user_agent)) +
-                  "\n  Status:  " + std::string(m->status) + "\n\n";
+        if (std::optional<line_match> fit = regex_line_match(line)) report += reference_block(++n, *fit);
     }
     return report;
 }

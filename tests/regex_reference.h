@@ -59,7 +59,12 @@ std::string_view walk_rules(const std::array<user_agent_rule, N>& rules, std::st
 // counts, a line feed at the very end adds no empty line.
 std::vector<std::string_view> reference_lines(std::string_view log);
 
-// The whole report of `log` as the tool must write it, built from
-// `regex_line_match`, `walk_rules` and the block layout written out plainly:
-// for logs whose lines are all short enough for `regex_search_line`.
+// Block `number` of the report as the tool must write it for `fit`: the
+// block's layout written out plainly, on purpose, so that the tests and the
+// fuzzer compare two independent writers, and the labels from `walk_rules`.
+std::string reference_block(std::size_t number, const line_match& fit);
+
+// The whole report of `log`, built from `regex_line_match` and
+// `reference_block`: for logs whose lines are all short enough for
+// `regex_search_line`.
 std::string reference_report(std::string_view log);

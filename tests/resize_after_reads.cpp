@@ -33,7 +33,8 @@ bool is_the_file(int fd, const char* path) noexcept
 void resize(const char* path) noexcept
 {
     if (const char* length = std::getenv("LOGREPORT_TEST_TRUNCATE")) {
-        if (::truncate(path, static_cast<off_t>(std::strtoull(length, nullptr, 10))) != 0) std::abort();
+        if (::truncate(path, static_cast<off_t>(std::strtoull(length, nullptr, 10))) != 0)
+            std::abort();
     }
     if (const char* text = std::getenv("LOGREPORT_TEST_APPEND")) {
         const int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);

@@ -3,7 +3,7 @@
 user_agent_labels classify(std::string_view user_agent)
 {
     const label_indices rules = classify_indices(user_agent);
-    return {os_label(rules.os), browser_label(rules.browser)};
+    return {.os = os_label(rules.os), .browser = browser_label(rules.browser)};
 }
 
 std::string_view classify_os(std::string_view user_agent)

@@ -6,6 +6,7 @@
 #include "report/searcher.h"
 
 #include "entry_fields.h"
+#include "padded_text.h"
 #include "regex_reference.h"
 #include "report/user_agent_memo.h"
 
@@ -31,18 +32,11 @@ std::string line(std::string_view ip, std::string_view request, std::string_view
     return text;
 }
 
-heap_array<char> buffer_of(std::string_view text)
-{
-    heap_array<char> buffer;
-    EXPECT_TRUE(set_capacity(buffer, text.size() + 1));
-    std::memcpy(buffer.data.get(), text.data(), text.size());
-    buffer.size = text.size();
-    return buffer;
-}
-
 std::optional<searched_log> search(std::string_view text, memory_budget budget = unlimited_memory)
 {
-    return search_log(buffer_of(text), budget);
+    heap_array<char> buffer = padded_buffer(text);
+    EXPECT_TRUE(buffer.data);
+    return search_log(std::move(buffer), budget);
 }
 
 std::vector<std::string_view> fields(const entry_fields& f)
@@ -150,7 +144,7 @@ TEST(Searcher, LongAddressesAndStatusesReadBackWhole)
         EXPECT_EQ(fields_of(*log, i).status, std::string(digits[i], '7'));
     }
 
-    const std::string_view line = "192.0.2.1 - - [t] \"r\" 200 - \"\" \"\"";
+    const padded_text line("192.0.2.1 - - [t] \"r\" 200 - \"\" \"\"");
     struct length_case {
         std::size_t kept;
         std::uint32_t stored;
@@ -222,7 +216,7 @@ TEST(Searcher, RecordsStopAtTheBudget)
         SCOPED_TRACE(std::to_string(c.fits) + " fits, budget " + std::to_string(c.budget));
         std::string text = "not a line of the log\n";
         for (std::size_t i = 0; i < c.fits; ++i) text += fit;
-        const std::optional<searched_log> log = search(text, memory_budget{c.budget});
+        const std::optional<searched_log> log = search(text, memory_budget{.remaining = c.budget});
         ASSERT_EQ(log.has_value(), c.searches);
         if (log) {
             EXPECT_EQ(log->entries.size, c.fits);

@@ -29,7 +29,9 @@ TEST(TerminalText, ControlBytesAndBytesThatAreNoUtf8AreEscaped)
     const text_case cases[] = {
         {"an address", "192.0.2.1", "192.0.2.1"},
         {"printable ASCII, a backslash too", "!~[\\x1b]", "!~[\\x1b]"},
-        {"ESC, BEL, a C1 CSI and DEL", "1.2.3.4\x1b[31mEVIL\x07\x9b" "2J\x7f",
+        {"ESC, BEL, a C1 CSI and DEL",
+         "1.2.3.4\x1b[31mEVIL\x07\x9b"
+         "2J\x7f",
          "1.2.3.4\\x1b[31mEVIL\\x07\\x9b2J\\x7f"},
         {"NUL and the other C0 controls", "\0\x01\x1f"s, "\\x00\\x01\\x1f"},
         {"lower-case hexadecimal digits", "\xab\xff", "\\xab\\xff"},

@@ -7,6 +7,7 @@
 // by moving pages instead of copying where the C library does that.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <limits>
@@ -32,6 +33,7 @@ struct heap_array {
 template <class T>
 bool set_capacity(heap_array<T>& array, std::size_t capacity) noexcept
 {
+    assert(capacity >= array.size);
     if (capacity == 0 || capacity > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "memory/log_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -12,19 +13,33 @@ namespace {
 
 constexpr std::size_t first_stream_capacity = std::size_t{1} << 16;
 
-// Reads from `file` until the end, appending to `bytes` through `piece`.
-// False on a read error or when the budget or the system's memory runs out.
+// A file's length with the padding, so that a buffer grown to the length has
+// room for it; past what a length can count it stays as it is, and the growth
+// fails there.
+std::optional<std::uint64_t> padded_length(std::optional<std::uint64_t> length) noexcept
+{
+    if (!length || *length > std::numeric_limits<std::uint64_t>::max() - text_padding)
+        return length;
+    return *length + text_padding;
+}
+
+// Reads from `file` until the end, appending to `bytes` through `piece`, with
+// room for the padding always left after the bytes read. False on a read
+// error or when the budget or the system's memory runs out.
 bool read_to_end(input_file file, file_bytes& bytes, heap_array<char>& piece, memory_budget& budget)
 {
     for (;;) {
         const std::optional<std::size_t> got = read_input(file, piece.data.get(), piece.capacity);
         if (!got) return false;
         if (*got == 0) return true;
-        if (*got > bytes.capacity - bytes.size) {
-            if (bytes.size > std::numeric_limits<std::size_t>::max() - *got) return false;
+        assert(bytes.capacity - bytes.size >= text_padding);
+        if (*got > bytes.capacity - bytes.size - text_padding) {
+            if (bytes.size > std::numeric_limits<std::size_t>::max() - text_padding - *got) {
+                return false;
+            }
             const std::optional<std::size_t> capacity =
-                grown_capacity(bytes.capacity, bytes.size + *got, regular_file_length(file),
-                               realloc_moves_pages());
+                grown_capacity(bytes.capacity, bytes.size + *got + text_padding,
+                               padded_length(regular_file_length(file)), realloc_moves_pages());
             if (!capacity || !grow_within_budget(bytes, *capacity, budget)) return false;
         }
         std::memcpy(bytes.data.get() + bytes.size, piece.data.get(), *got);
@@ -32,14 +47,15 @@ bool read_to_end(input_file file, file_bytes& bytes, heap_array<char>& piece, me
     }
 }
 
-// The first capacity for a file of `length` bytes, where it is known and not
-// 0 (files of /proc tell 0 and have content); nothing when no buffer of this
-// system can hold it.
+// The first capacity for a file of `length` bytes and the padding, where the
+// length is known and not 0 (files of /proc tell 0 and have content); nothing
+// when no buffer of this system can hold it.
 std::optional<std::size_t> first_capacity(std::optional<std::uint64_t> length)
 {
+    static_assert(first_stream_capacity > text_padding);
     if (!length || *length == 0) return first_stream_capacity;
-    if (*length > std::numeric_limits<std::size_t>::max()) return std::nullopt;
-    return static_cast<std::size_t>(*length);
+    if (*length > std::numeric_limits<std::size_t>::max() - text_padding) return std::nullopt;
+    return static_cast<std::size_t>(*length) + text_padding;
 }
 
 // Whether a file that was `opened` bytes long when opened is now `now` bytes
@@ -88,5 +104,7 @@ std::optional<file_bytes> load_file(const char* path, memory_budget& budget)
     }
     close_input(*file);
     if (!complete) return std::nullopt;
+    assert(bytes.capacity - bytes.size >= text_padding);
+    std::memset(bytes.data.get() + bytes.size, 0, text_padding);
     return bytes;
 }

@@ -10,6 +10,10 @@
 // which the caller reports alike; so is a regular file that is shorter when
 // its read ends than when it was opened, since what was read is then not
 // what the file held (it was cut or emptied meanwhile).
+//
+// Past its content the buffer holds `text_padding` zero bytes, counted in the
+// budget like the rest, so that a search may read a whole chunk from any
+// position before the end without a check of its own.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +23,13 @@
 #include "base/heap_array.h"
 #include "memory/memory_budget.h"
 
-// The file's bytes: `size` of them are the content.
+// The file's bytes: `size` of them are the content, then `text_padding`
+// zero bytes within its capacity.
 using file_bytes = heap_array<char>;
+
+// The bytes past a text that its buffer always holds: a chunk of 64 bytes,
+// the widest that a search reads at once, from any position before the end.
+inline constexpr std::size_t text_padding = 64;
 
 // The size of the pieces a file is read in.
 inline constexpr std::size_t read_piece_bytes = std::size_t{32} << 10;

@@ -8,6 +8,7 @@
 // arithmetic is a function of that record alone, so both are checked apart.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <limits>
 
@@ -35,6 +36,7 @@ inline bool take_memory(memory_budget& budget, std::size_t bytes) noexcept
 template <class T>
 bool grow_within_budget(heap_array<T>& array, std::size_t capacity, memory_budget& budget) noexcept
 {
+    assert(capacity >= array.capacity);
     const std::size_t more = capacity - array.capacity;
     if (more > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;
     if (!take_memory(budget, more * sizeof(T))) return false;

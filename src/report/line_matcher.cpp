@@ -1,5 +1,6 @@
 #include "report/line_matcher.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "report/byte_search.h"
@@ -33,54 +34,18 @@ const char* spaces_then(const char* p, const char* end, char c) noexcept
     return q != p && q != end && *q == c ? q + 1 : nullptr;
 }
 
-const char* find_byte(const char* p, const char* end, char c) noexcept
+const char* next_byte(const char* p, const char* end, char c) noexcept
 {
     const void* hit = std::memchr(p, c, static_cast<std::size_t>(end - p));
     return hit != nullptr ? static_cast<const char*>(hit) : end;
 }
 
-// Where the matcher finds the next quote or closing bracket in [p, end), or
-// `end`, and the end of a token, its first whitespace byte: by memchr and the
-// searches of byte_search.h, or from the masks of an index of the text.
-struct memchr_finder {
-    static const char* token_end(const char* p, const char* end) noexcept
-    {
-        return find_token_end(p, end);
-    }
-    static const char* quote(const char* p, const char* end) noexcept
-    {
-        return find_byte(p, end, '"');
-    }
-    static const char* close(const char* p, const char* end) noexcept
-    {
-        return find_byte(p, end, ']');
-    }
-};
-
-struct index_finder {
-    structural_index& index;
-
-    const char* quote(const char* p, const char* end) const noexcept
-    {
-        return next_indexed<&block_masks::quotes>(index, p, end);
-    }
-    const char* close(const char* p, const char* end) const noexcept
-    {
-        return next_indexed<&block_masks::closes>(index, p, end);
-    }
-    const char* token_end(const char* p, const char* end) const noexcept
-    {
-        return next_indexed<&block_masks::spaces>(index, p, end);
-    }
-};
-
 // A double-quoted field starting right after its opening quote: sets `field`
 // to the text up to the next quote and returns the position past that quote.
-template <class Finder>
-const char* quoted(const Finder& find, const char* p, const char* end, bool may_be_empty,
+const char* quoted(const char* p, const char* end, bool may_be_empty,
                    std::string_view& field) noexcept
 {
-    const char* close = find.quote(p, end);
+    const char* close = next_byte(p, end, '"');
     if (close == end || (close == p && !may_be_empty)) return nullptr;
     field = std::string_view(p, static_cast<std::size_t>(close - p));
     return close + 1;
@@ -88,25 +53,24 @@ const char* quoted(const Finder& find, const char* p, const char* end, bool may_
 
 // Everything after the time's closing bracket:
 //   \s+"([^"]+)"\s+(\d+)\s+(\d+|-)\s+"([^"]*)"\s+"([^"]*)"
-template <class Finder>
-bool match_after_time(const Finder& find, const char* p, const char* end, line_match& m) noexcept
+bool match_after_time(const char* p, const char* end, line_match& m) noexcept
 {
     p = spaces_then(p, end, '"');
     if (p == nullptr) return false;
-    p = quoted(find, p, end, false, m.request);
+    p = quoted(p, end, false, m.request);
     if (p == nullptr) return false;
 
     p = spaces(p, end);
     if (p == nullptr) return false;
     const char* status = p;
-    p = past_digits(p, end);
+    p = std::min(past_digits(p, end), end);
     if (p == status) return false;
     m.status = std::string_view(status, static_cast<std::size_t>(p - status));
 
     p = spaces(p, end);
     if (p == nullptr) return false;
     const char* bytes = p;
-    p = past_digits(p, end);
+    p = std::min(past_digits(p, end), end);
     // Digits first; a hyphen only where no digit stands.
     if (p == bytes) {
         if (p == end || *p != '-') return false;
@@ -116,12 +80,12 @@ bool match_after_time(const Finder& find, const char* p, const char* end, line_m
 
     p = spaces_then(p, end, '"');
     if (p == nullptr) return false;
-    p = quoted(find, p, end, true, m.referrer);
+    p = quoted(p, end, true, m.referrer);
     if (p == nullptr) return false;
 
     p = spaces_then(p, end, '"');
     if (p == nullptr) return false;
-    return quoted(find, p, end, true, m.user_agent) != nullptr;
+    return quoted(p, end, true, m.user_agent) != nullptr;
 }
 
 // The identity and user fields and the opening bracket: \s+-\s+-\s+\[
@@ -139,9 +103,8 @@ const char* hyphens_then_bracket(const char* p, const char* end) noexcept
     return p;
 }
 
-// The search itself, the same whichever way `find` finds its bytes.
-template <class Finder>
-std::optional<line_match> match_with(const Finder& find, std::string_view line) noexcept
+// The search itself.
+std::optional<line_match> match_with(std::string_view line) noexcept
 {
     const char* p = line.data();
     const char* const end = p + line.size();
@@ -158,13 +121,13 @@ std::optional<line_match> match_with(const Finder& find, std::string_view line) 
         if (token == end) return std::nullopt;
         // A start inside a token takes the same token end as the token's first
         // byte and so fits exactly when that start does: only token starts count.
-        p = find.token_end(token, end);
+        p = std::min(find_token_end(token, end), end);
 
         const char* time = hyphens_then_bracket(p, end);
         if (time == nullptr || time == end || *time == ']') continue;
 
         if (close_bracket == nullptr || time > close_bracket) {
-            close_bracket = find.close(time, end);
+            close_bracket = next_byte(time, end, ']');
         }
         // No ']' after this time: no later start can have one either.
         if (close_bracket == end) return std::nullopt;
@@ -173,7 +136,7 @@ std::optional<line_match> match_with(const Finder& find, std::string_view line) 
         line_match m;
         m.ip = std::string_view(token, static_cast<std::size_t>(p - token));
         m.timestamp = std::string_view(time, static_cast<std::size_t>(close_bracket - time));
-        if (match_after_time(find, close_bracket + 1, end, m)) return m;
+        if (match_after_time(close_bracket + 1, end, m)) return m;
         failed_close = close_bracket;
     }
 }
@@ -182,10 +145,5 @@ std::optional<line_match> match_with(const Finder& find, std::string_view line) 
 
 std::optional<line_match> match_line(std::string_view line)
 {
-    return match_with(memchr_finder{}, line);
-}
-
-std::optional<line_match> match_line(std::string_view line, structural_index& index)
-{
-    return match_with(index_finder{index}, line);
+    return match_with(line);
 }

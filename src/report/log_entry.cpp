@@ -1,5 +1,7 @@
 #include "report/log_entry.h"
 
+#include <algorithm>
+
 #include "report/byte_search.h"
 
 namespace {
@@ -14,12 +16,13 @@ std::string_view from_to(std::string_view text, std::size_t begin, const char* e
 
 std::string_view long_ip_of(std::string_view text, const log_entry& entry) noexcept
 {
-    return from_to(text, entry.at,
-                   find_token_end(text.data() + entry.at, text.data() + text.size()));
+    const char* const end = text.data() + text.size();
+    return from_to(text, entry.at, std::min(find_token_end(text.data() + entry.at, end), end));
 }
 
 std::string_view long_status_of(std::string_view text, const log_entry& entry) noexcept
 {
+    const char* const end = text.data() + text.size();
     return from_to(text, entry.status_at,
-                   past_digits(text.data() + entry.status_at, text.data() + text.size()));
+                   std::min(past_digits(text.data() + entry.status_at, end), end));
 }

@@ -8,6 +8,7 @@
 // its texts. 24 bytes on a 64-bit system, 16 on a 32-bit one.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -60,6 +61,8 @@ std::string_view long_status_of(std::string_view text, const log_entry& entry) n
 // The address of `entry`, a record of a line of `text`.
 inline std::string_view ip_of(std::string_view text, const log_entry& entry) noexcept
 {
+    assert(entry.at < text.size());
+    assert(entry.ip_length == long_ip || entry.ip_length <= text.size() - entry.at);
     if (entry.ip_length != long_ip) return {text.data() + entry.at, entry.ip_length};
     return long_ip_of(text, entry);
 }
@@ -67,6 +70,9 @@ inline std::string_view ip_of(std::string_view text, const log_entry& entry) noe
 // The status of `entry`, a record of a line of `text`.
 inline std::string_view status_of(std::string_view text, const log_entry& entry) noexcept
 {
+    assert(entry.status_at < text.size());
+    assert(entry.status_length == long_status ||
+           entry.status_length <= text.size() - entry.status_at);
     if (entry.status_length != long_status) {
         return {text.data() + entry.status_at, entry.status_length};
     }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
 #include "base/heap_array.h"
+#include "memory/log_file.h"
 #include "report/terminal_text.h"
 
 namespace {
@@ -237,12 +239,13 @@ char* put_padded(char* at, const padded<Room>& piece) noexcept
     return at + piece.size;
 }
 
-// A value of the log: copied in a fixed size when the log has that many
-// bytes from its start on, which is so for all but its last bytes.
-char* put_value(char* at, std::string_view value, const char* text_end) noexcept
+// A value of the log: copied in a fixed size when it fits in one, which may
+// read into the padding past the log's text.
+static_assert(piece_room <= text_padding);
+char* put_value(char* at, std::string_view value, [[maybe_unused]] const char* text_end) noexcept
 {
-    if (value.size() <= piece_room &&
-        static_cast<std::size_t>(text_end - value.data()) >= piece_room) {
+    assert(value.data() + value.size() <= text_end);
+    if (value.size() <= piece_room) {
         std::memcpy(at, value.data(), piece_room);
     } else {
         std::memcpy(at, value.data(), value.size());

@@ -1,8 +1,10 @@
 #include "report/searcher.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <memory>
 
+#include "memory/log_file.h"
 #include "report/line_matcher.h"
 #include "report/user_agent_memo.h"
 #include "report/usual_line.h"
@@ -43,10 +45,12 @@ std::optional<searched_log> search_log(heap_array<char> file, memory_budget& bud
         static_cast<user_agent_memo*>(std::calloc(1, sizeof(user_agent_memo))));
     if (memo == nullptr) return std::nullopt;
 
+    // The searches read whole chunks up to the padding past the text.
+    assert(file.capacity - file.size >= text_padding);
     searched_log log{std::move(file), {}};
     const std::string_view text = log_text(log);
     bool complete = true;
-    for_each_match(text, [&](const std::optional<line_match>& match) {
+    for_each_match(text, [&](std::string_view /*line*/, const std::optional<line_match>& match) {
         if (!match) return true;
         const label_indices labels = classify_remembered(*memo, match->user_agent);
         complete = add_entry(log.entries, record_of(text, *match, labels), budget);

@@ -15,6 +15,7 @@
 #include "report/log_entry.h"
 
 // The records of every line of `file`'s first `file.size` bytes that fits
-// the format, their memory taken from `budget`; nothing when the budget or
+// the format (a buffer with `text_padding` bytes past them, as load_file
+// gives it), their memory taken from `budget`; nothing when the budget or
 // the system's memory runs out.
 std::optional<searched_log> search_log(heap_array<char> file, memory_budget& budget);

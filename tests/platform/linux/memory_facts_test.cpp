@@ -157,12 +157,17 @@ TEST(MemoryFacts, GroupWhosePathIsTooLongTellsNothing)
     fs::create_directories(root / "proc/self");
     fs::create_directories(root / "sys/fs/cgroup/a");
     std::ofstream(root / "sys/fs/cgroup/a/memory.max") << "2000\n";
-    const std::size_t around = root.string().size() + std::string_view("/sys/fs/cgroup/a/" "/memory.max").size();
-    for (const std::size_t length : {std::size_t{8191}, std::size_t{8192}, std::size_t{8193}, std::size_t{12000}}) {
+    const std::size_t around = root.string().size() + std::string_view("/sys/fs/cgroup/a/"
+                                                                       "/memory.max")
+                                                          .size();
+    for (const std::size_t length :
+         {std::size_t{8191}, std::size_t{8192}, std::size_t{8193}, std::size_t{12000}}) {
         SCOPED_TRACE(std::to_string(length) + " bytes");
         ASSERT_GT(length, around);
-        std::ofstream(root / "proc/self/cgroup", std::ios::trunc) << "0::/a/" << std::string(length - around, 'g') << "\n";
-        const std::optional<memory_facts> facts = facts_within(root.string(), std::chrono::seconds(20));
+        std::ofstream(root / "proc/self/cgroup", std::ios::trunc)
+            << "0::/a/" << std::string(length - around, 'g') << "\n";
+        const std::optional<memory_facts> facts =
+            facts_within(root.string(), std::chrono::seconds(20));
         ASSERT_TRUE(facts) << "read_memory_facts did not return within 20 s";
         EXPECT_EQ(facts->group_room, 2000U);
     }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
 constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
 
@@ -201,7 +200,7 @@ TEST(MemoryText, RoomUnderALimitCountsThePageCacheAsRoom)
     };
     for (const room_case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(room_under_limit(c.limit, group_use{c.usage, c.stat}, c.version), c.room);
+        EXPECT_EQ(room_under_limit(c.limit, group_use{.usage = c.usage, .stat = c.stat}, c.version), c.room);
     }
 }
 

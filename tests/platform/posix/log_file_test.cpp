@@ -68,6 +68,10 @@ TEST_F(LogFile, EveryByteArrivesWhateverTheSizeAgainstThePieces)
             if (writer.joinable()) writer.join();
             ASSERT_TRUE(file.has_value());
             EXPECT_TRUE(content(*file) == text) << "the bytes differ";
+            ASSERT_GE(file->capacity - file->size, text_padding);
+            EXPECT_EQ(std::string_view(file->data.get() + file->size, text_padding),
+                      std::string(text_padding, '\0'))
+                << "the padding past the bytes is zero";
         }
     }
     if (!fifos) GTEST_SKIP() << no_fifo << "; read by path only";
@@ -83,9 +87,11 @@ TEST_F(LogFile, RegularFileNeedsItsLength)
         std::size_t budget;
         bool loads;
     };
-    for (const budget_case c : {budget_case{text.size() - 1, false}, budget_case{text.size(), true}}) {
+    // The buffer holds the padding too.
+    const std::size_t needed = text.size() + text_padding;
+    for (const budget_case c : {budget_case{needed - 1, false}, budget_case{needed, true}}) {
         SCOPED_TRACE("budget " + std::to_string(c.budget));
-        memory_budget budget{c.budget};
+        memory_budget budget{.remaining = c.budget};
         const std::optional<file_bytes> file = load_file(path.c_str(), budget);
         ASSERT_EQ(file.has_value(), c.loads);
         if (file) {
@@ -156,7 +162,7 @@ TEST_F(LogFile, EndlessStreamIsReadUntilTheBudgetIsSpent)
 {
     // A missing device would fail to load too, for another reason.
     if (!fs::is_character_file("/dev/zero")) GTEST_SKIP() << "this system has no /dev/zero";
-    memory_budget budget{4 * MiB};
+    memory_budget budget{.remaining = 4 * MiB};
     EXPECT_FALSE(load_file("/dev/zero", budget).has_value());
 }
 

@@ -31,7 +31,8 @@ std::string through_a_pipe(const std::function<write_result()>& write, write_res
     std::thread reader([&got, in = ends[0]] {
         char chunk[65536];
         ssize_t n = 0;
-        while ((n = ::read(in, chunk, sizeof chunk)) > 0) got.append(chunk, static_cast<std::size_t>(n));
+        while ((n = ::read(in, chunk, sizeof chunk)) > 0)
+            got.append(chunk, static_cast<std::size_t>(n));
     });
     result = with_standard_output(ends[1], write);
     reader.join();

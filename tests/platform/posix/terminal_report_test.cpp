@@ -4,6 +4,7 @@
 #include "report/printer.h"
 #include "report/searcher.h"
 
+#include "padded_text.h"
 #include "standard_output.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,8 @@ namespace fs = std::filesystem;
 
 searched_log search(const std::string& text)
 {
-    heap_array<char> buffer;
-    EXPECT_TRUE(set_capacity(buffer, text.size() + 1));
-    std::memcpy(buffer.data.get(), text.data(), text.size());
-    buffer.size = text.size();
+    heap_array<char> buffer = padded_buffer(text);
+    EXPECT_TRUE(buffer.data);
     memory_budget budget = unlimited_memory;
     std::optional<searched_log> log = search_log(std::move(buffer), budget);
     EXPECT_TRUE(log);
@@ -55,7 +54,8 @@ write_result report_to(int fd, const searched_log& log)
 // What the report of `log` shows on a pseudo-terminal, its bytes as the
 // terminal gets them (no line feed made a carriage return and a line feed);
 // `why` says why there is none where the system gives no pseudo-terminal.
-std::optional<std::string> on_a_terminal(const searched_log& log, write_result& result, std::string& why)
+std::optional<std::string> on_a_terminal(const searched_log& log, write_result& result,
+                                         std::string& why)
 {
     const int controller = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (controller < 0 || ::grantpt(controller) != 0 || ::unlockpt(controller) != 0) {
@@ -74,7 +74,8 @@ std::optional<std::string> on_a_terminal(const searched_log& log, write_result& 
         char chunk[4096];
         ssize_t n = 0;
         // The read fails (EIO on Linux) once the terminal's side is closed.
-        while ((n = ::read(controller, chunk, sizeof chunk)) > 0) shown.append(chunk, static_cast<std::size_t>(n));
+        while ((n = ::read(controller, chunk, sizeof chunk)) > 0)
+            shown.append(chunk, static_cast<std::size_t>(n));
     });
     result = report_to(terminal, log);
     ::close(terminal);
@@ -85,7 +86,8 @@ std::optional<std::string> on_a_terminal(const searched_log& log, write_result& 
 
 std::string in_a_file(const searched_log& log, write_result& result)
 {
-    const fs::path path = fs::temp_directory_path() / ("logreport-terminal-" + std::to_string(::getpid()));
+    const fs::path path =
+        fs::temp_directory_path() / ("logreport-terminal-" + std::to_string(::getpid()));
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     EXPECT_GE(fd, 0);
     result = report_to(fd, log);
@@ -104,18 +106,21 @@ std::string block(const std::string& number, const std::string& address)
 
 TEST(TerminalReport, AddressesShowNoControlByteOnATerminalAndEveryByteElsewhere)
 {
-    const std::string evil = "1.2.3.4\x1b[31mEVIL\x07\x9b" "2J\x7f";
+    const std::string evil = "1.2.3.4\x1b[31mEVIL\x07\x9b"
+                             "2J\x7f";
     const std::string rest = " - - [t] \"GET / HTTP/1.1\" 200 12 \"-\" \"curl/8.11.1\"\n";
     // Blocks around the escaped one go the fast way: all must stay in order.
     const searched_log log = search("192.0.2.1" + rest + evil + rest + "caf\xc3\xa9" + rest);
     ASSERT_EQ(log.entries.size, 3U);
-    const std::string exact = block("1", "192.0.2.1") + block("2", evil) + block("3", "caf\xc3\xa9");
+    const std::string exact =
+        block("1", "192.0.2.1") + block("2", evil) + block("3", "caf\xc3\xa9");
 
     write_result result = write_result::failed;
     std::string why;
     const std::optional<std::string> shown = on_a_terminal(log, result, why);
     if (shown) {
-        EXPECT_EQ(*shown, block("1", "192.0.2.1") + block("2", "1.2.3.4\\x1b[31mEVIL\\x07\\x9b2J\\x7f") +
+        EXPECT_EQ(*shown, block("1", "192.0.2.1") +
+                              block("2", "1.2.3.4\\x1b[31mEVIL\\x07\\x9b2J\\x7f") +
                               block("3", "caf\xc3\xa9"));
         EXPECT_EQ(result, write_result::written);
     }

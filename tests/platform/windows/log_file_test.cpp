@@ -135,11 +135,12 @@ TEST_F(LogFileWindows, RegularFileNeedsItsLength)
     const std::string text(100000, 'x');
     const fs::path path = fixture("a.log", text);
     for (const bool enough : {false, true}) {
-        SCOPED_TRACE(enough ? "a budget of its length" : "a byte short");
-        memory_budget budget{enough ? text.size() : text.size() - 1};
+        SCOPED_TRACE(enough ? "a budget of its length and the padding" : "a byte short");
+        const std::size_t needed = text.size() + text_padding;
+        memory_budget budget{.remaining = enough ? needed : needed - 1};
         const std::optional<file_bytes> file = load_file(utf8_path(path).c_str(), budget);
         EXPECT_EQ(file.has_value(), enough);
-        EXPECT_EQ(budget.remaining, enough ? 0 : text.size() - 1);
+        EXPECT_EQ(budget.remaining, enough ? 0 : needed - 1);
     }
 }
 
@@ -201,14 +202,17 @@ TEST_F(LogFileWindows, NamedPipeIsReadToItsEnd)
     int n = 0;
     for (const pipe_ending ending : {pipe_ending::close, pipe_ending::disconnect}) {
         for (const pipe_case& c : cases) {
-            SCOPED_TRACE(std::to_string(c.size) + " bytes in " + (c.messages ? "messages" : "writes") + " of " +
-                         std::to_string(c.write_size) + (c.empty_writes ? ", each after a write of nothing" : "") +
-                         ", then " + (ending == pipe_ending::close ? "closed" : "disconnected"));
+            SCOPED_TRACE(std::to_string(c.size) + " bytes in " +
+                         (c.messages ? "messages" : "writes") + " of " +
+                         std::to_string(c.write_size) +
+                         (c.empty_writes ? ", each after a write of nothing" : "") + ", then " +
+                         (ending == pipe_ending::close ? "closed" : "disconnected"));
             const std::wstring name = L"\\\\.\\pipe\\logreport-test-" + std::to_wstring(GetCurrentProcessId()) +
                                       L"-" + std::to_wstring(n++);
             const std::string text = numbered_lines(c.size);
             HANDLE pipe = INVALID_HANDLE_VALUE;
-            std::thread server = pipe_server(name, text, c.messages, c.write_size, c.empty_writes, ending, pipe);
+            std::thread server =
+                pipe_server(name, text, c.messages, c.write_size, c.empty_writes, ending, pipe);
             if (pipe == INVALID_HANDLE_VALUE) {
                 server.join();
                 FAIL() << "no pipe: error " << GetLastError();

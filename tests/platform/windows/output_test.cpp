@@ -3,8 +3,10 @@
 // is told apart from a write the system refuses, and a missing handle is a
 // failure. Standard output is swapped for the test's own handle meanwhile
 // (SetStdHandle, which is what GetStdHandle then gives).
+#include "padded_text.h"
 #include "platform/output.h"
 
+#include "regex_reference.h"
 #include "report/printer.h"
 #include "report/searcher.h"
 
@@ -86,20 +88,17 @@ TEST(OutputWindows, ReportThroughAPipeIsItsBlocksByteForByte)
 {
     const std::string line = R"(192.0.2.9 - - [t] "GET / HTTP/1.1" 200 12 "-" "curl/8.11.1")";
     const std::string log = line + "\r\n" + line + "\n";
-    heap_array<char> buffer;
-    ASSERT_TRUE(set_capacity(buffer, log.size()));
-    std::memcpy(buffer.data.get(), log.data(), log.size());
-    buffer.size = log.size();
+    heap_array<char> buffer = padded_buffer(log);
+    ASSERT_TRUE(buffer.data);
     memory_budget budget = unlimited_memory;
     const std::optional<searched_log> searched = search_log(std::move(buffer), budget);
     ASSERT_TRUE(searched);
+    ASSERT_EQ(searched->entries.size, 2u);
     write_result result = write_result::failed;
     const std::string got = through_a_pipe(
         [&searched] { return write_report(output_stream::standard_output, *searched); }, result);
-    const std::string block = ":\n  IP:      192.0.2.9\n  OS:      Unknown OS\n  Browser: curl (CLI Tool)\n"
-                              "  Status:  200\n\n";
     EXPECT_EQ(result, write_result::written);
-    EXPECT_EQ(got, "Entry #1" + block + "Entry #2" + block);
+    EXPECT_EQ(got, reference_report(log));
 }
 
 TEST(OutputWindows, PipeWithoutReaderIsTheReaderGone)

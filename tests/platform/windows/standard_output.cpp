@@ -44,10 +44,11 @@ std::string through_a_pipe(const std::function<write_result()>& write, write_res
 
 write_result with_refusing_output(const std::function<write_result()>& write)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "logreport-refusing-output.txt";
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "logreport-refusing-output.txt";
     std::ofstream(path) << "x";
-    const HANDLE read_only =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE read_only = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(read_only, INVALID_HANDLE_VALUE);
     const write_result result = with_standard_output(read_only, write);
     CloseHandle(read_only);

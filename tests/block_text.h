@@ -1,0 +1,25 @@
+// Blocks of the report as documents show them, read back against the layout
+// of src/report/report_layout.h: for the tests that hold the manual page, the
+// READMEs and the fuzz seeds to the tool.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lines of `text`, cut at each line feed; the last one may be empty.
+std::vector<std::string_view> split(std::string_view text, char separator);
+
+// Empty when the lines from `at` on are a block of the layout, each line
+// after `indent`: a line for each row of `block_lines`, in order, each made
+// of the row's label, a value and what the row puts after it, then an empty
+// line, a roff request or the end. The values of the rows that show a label
+// must be labels of their rule list or its fallback. Otherwise what differs.
+std::string block_difference(const std::vector<std::string_view>& lines, std::size_t at,
+                             std::string_view indent = {});
+
+// Empty when some line of `text` begins a block of the layout (see
+// `block_difference`); otherwise why the first line that begins with the
+// first row's label does not.
+std::string example_block_difference(std::string_view text, std::string_view indent = {});
