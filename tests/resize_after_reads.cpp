@@ -8,6 +8,10 @@
 // read is of the file when its descriptor is the file's inode, whatever
 // path opened it; other reads pass untouched. The tool's own environment
 // means nothing to it, so these names touch nothing else.
+// The file defines `read` itself, which the C library's fortified inline one
+// (in a hardened build) would clash with.
+#undef _FORTIFY_SOURCE
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
