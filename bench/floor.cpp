@@ -20,7 +20,7 @@
 // touch of every page of the file buffer, the records and the output buffer,
 // and the growth of the records. The tool copies no field: a record is two
 // offsets into the file buffer, so nothing else is moved.
-// Left out as too small to show: the memo of user agents (about 0.6 MB).
+// Left out as too small to show: the memo of user agents (about 0.5 MB).
 // From the tool it takes the size of a record (log_entry.h), the piece size
 // and the growth step of the file buffer (log_file.h) and the huge-page
 // advice (large_buffers.h), nothing else.

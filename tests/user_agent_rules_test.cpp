@@ -1,11 +1,14 @@
 #include "report/user_agent_rules.h"
 
+#include "regex_reference.h"
 #include "rule_labels.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -135,6 +138,51 @@ TEST(UserAgentRules, MarkerCutShortAtTheEndDoesNotCount)
     for (const user_agent_rule& rule : browser_rules) {
         std::string_view cut = rule.marker.substr(0, rule.marker.size() - 1);
         EXPECT_EQ(classify_browser(placed(1, cut, 0)), browser_fallback) << cut;
+    }
+}
+
+} // namespace
+
+// The scan reads only some pairs of bytes and compares only the markers
+// that its table names for them, so an agent made of pieces of markers
+// tries it where it could miss one: markers that overlap, share their first
+// bytes or their pairs, are cut short at either end, start the agent, or
+// stand beside bytes of 128 and more, whose pairs share an index with
+// others. Every such agent gets the labels of the plain walk of the lists.
+namespace {
+
+std::vector<std::string> marker_pieces()
+{
+    std::vector<std::string> pieces{" ", ".", "/", "(", "; ", "0", "\xff", std::string(1, '\0')};
+    auto add = [&pieces](std::string_view marker) {
+        for (std::size_t from = 0; from < marker.size(); ++from) {
+            pieces.emplace_back(marker.substr(from));
+            pieces.emplace_back(marker.substr(0, from + 1));
+        }
+        std::string high(marker);
+        high[high.size() / 2] = static_cast<char>(high[high.size() / 2] | 0x80);
+        pieces.push_back(high);
+    };
+    for (const user_agent_rule& rule : os_rules) add(rule.marker);
+    for (const user_agent_rule& rule : browser_rules) add(rule.marker);
+    return pieces;
+}
+
+TEST(UserAgentRules, AgentsOfMarkerPiecesGetTheLabelsOfTheWalk)
+{
+    const std::vector<std::string> pieces = marker_pieces();
+    std::uint32_t state = 12345; // the same agents on every machine
+    auto next = [&state](std::size_t bound) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<std::size_t>(state >> 8) % bound;
+    };
+    for (int agent_number = 0; agent_number < 20000; ++agent_number) {
+        std::string agent;
+        const std::size_t count = 1 + next(8);
+        for (std::size_t i = 0; i < count; ++i) agent += pieces[next(pieces.size())];
+        const user_agent_labels labels = classify(agent);
+        ASSERT_EQ(labels.os, walk_rules(os_rules, os_fallback, agent)) << agent;
+        ASSERT_EQ(labels.browser, walk_rules(browser_rules, browser_fallback, agent)) << agent;
     }
 }
 

@@ -352,6 +352,17 @@ block_values block_values_of(std::string_view text, const log_entry& entry) noex
     });
 }
 
+// The printer reads each record's values from the log, far behind where the
+// search left the cache on a large log, and would wait for memory at every
+// block; so it asks for the values of a record some blocks ahead.
+constexpr std::size_t blocks_ahead = 16;
+
+void prefetch_values(std::string_view text, const log_entry& entry) noexcept
+{
+    __builtin_prefetch(text.data() + entry.at);
+    __builtin_prefetch(text.data() + entry.status_at);
+}
+
 } // namespace
 
 write_result write_report(output_stream stream, const searched_log& log)
@@ -366,6 +377,7 @@ write_result write_report(output_stream stream, const searched_log& log)
     set_number(head, 1);
     for (std::size_t i = 0; i < log.entries.size; ++i) {
         if (i > 0) count_up(head, i + 1);
+        if (i + blocks_ahead < log.entries.size) prefetch_values(text, entries[i + blocks_ahead]);
         const log_entry& entry = entries[i];
         // On a terminal, an address with a byte that it would act on goes the slow way.
         if (terminal && !all_shown_as_is(ip_of(text, entry))) [[unlikely]] {

@@ -43,8 +43,6 @@ bool holds(const memo_slot& slot, std::string_view agent) noexcept
            std::memcmp(slot.agent.data(), agent.data(), agent.size()) == 0;
 }
 
-} // namespace
-
 // The hash takes all the bytes, eight at a time: agents that differ in one
 // digit of a version are different agents, and a hash of a few sampled bytes
 // sent most agents of a real log to the same few slots. The words are only
@@ -54,8 +52,9 @@ bool holds(const memo_slot& slot, std::string_view agent) noexcept
 // two sums and the length meet at the end, one sum turned by half a word,
 // and two products, each after a fold of the high bits down (a product
 // carries each bit only upwards), mix every bit of them into the top bits,
-// which pick the set.
-std::size_t memo_set_of(std::string_view agent) noexcept
+// which pick the set. The lookup has it inline, as its call cost more than
+// its loop on a short agent.
+inline std::size_t set_of(std::string_view agent) noexcept
 {
     constexpr std::uint64_t odd = 0x9e3779b97f4a7c15u;
     constexpr std::uint64_t other_odd = 0xc2b2ae3d27d4eb4fu;
@@ -92,13 +91,20 @@ std::size_t memo_set_of(std::string_view agent) noexcept
     return static_cast<std::size_t>(hash >> (64 - set_bits));
 }
 
+} // namespace
+
+std::size_t memo_set_of(std::string_view agent) noexcept
+{
+    return set_of(agent);
+}
+
 label_indices classify_remembered(user_agent_memo& memo, std::string_view user_agent) noexcept
 {
     if (user_agent.empty() || user_agent.size() > memo_agent_bytes)
         return classify_indices(user_agent);
     const memo_slot& previous = memo.sets[memo.last_set][memo.recent[memo.last_set] & 1u];
     if (holds(previous, user_agent)) return previous.labels;
-    const std::size_t set = memo_set_of(user_agent);
+    const std::size_t set = set_of(user_agent);
     memo.last_set = set;
     std::array<memo_slot, memo_ways>& slots = memo.sets[set];
     const std::size_t last = memo.recent[set] & 1u;

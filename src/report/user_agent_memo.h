@@ -17,7 +17,7 @@
 
 #include "report/user_agent_rules.h"
 
-inline constexpr std::size_t memo_agent_bytes = 256;
+inline constexpr std::size_t memo_agent_bytes = 252;
 inline constexpr std::size_t memo_slots = 2048;
 inline constexpr std::size_t memo_ways = 2; // slots in a set
 inline constexpr std::size_t memo_sets = memo_slots / memo_ways;
@@ -28,6 +28,8 @@ struct memo_slot {
     std::array<char, memo_agent_bytes> agent;
 };
 static_assert(memo_agent_bytes <= UINT16_MAX, "a slot's length holds the longest agent it takes");
+static_assert(sizeof(memo_slot) == 256,
+              "a slot is a power of two, which its address needs no product for");
 
 // Zero bytes are an empty memo, so `calloc` makes one.
 struct user_agent_memo {
