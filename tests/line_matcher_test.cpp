@@ -478,6 +478,10 @@ TEST(UsualLine, AgreesWithTheGeneralMatcherOnEveryCut)
         {"an empty request", "h - - [t] \"\" 200 1 \"f\" \"u\"", false},
         {"no status", "h - - [t] \"r\"  1 \"f\" \"u\"", false},
         {"bytes neither digits nor a hyphen", "h - - [t] \"r\" 200 x \"f\" \"u\"", false},
+        {"no space after the status", "h - - [t] \"r\" 200x1 \"f\" \"u\"", false},
+        {"a tab after the bytes", "h - - [t] \"r\" 200 1\t\"f\" \"u\"", false},
+        {"a hyphen after the bytes' digits", "h - - [t] \"r\" 200 1- \"f\" \"u\"", false},
+        {"no quote before the referrer", "h - - [t] \"r\" 200 1 f\" \"u\"", false},
         {"an agent that never closes", "h - - [t] \"r\" 200 1 \"f\" \"u", false},
         {"a bracket missing", "h - - [t \"r\" 200 1 \"f\" \"u\"", false},
         {"the address alone", "h", false},
@@ -502,7 +506,10 @@ TEST(UsualLine, FieldEndsAtEveryOffsetOfAStep)
 {
     for (std::size_t width = 1; width <= 140; ++width) {
         const std::string field(width, 'x');
+        const std::string digits(width, '7');
         const std::string lines[] = {
+            "h - - [t] \"r\" " + digits + " 1 \"f\" \"u\"",
+            "h - - [t] \"r\" 200 " + digits + " \"f\" \"u\"",
             field + " - - [t] \"r\" 200 1 \"f\" \"u\"",
             "h - - [" + field + "] \"r\" 200 1 \"f\" \"u\"",
             "h - - [t] \"" + field + "\" 200 1 \"f\" \"u\"",

@@ -70,7 +70,7 @@ inline mask mask_of(flags f) noexcept
 // The mask of the bytes that `f` does not flag.
 inline mask mask_of_others(flags f) noexcept
 {
-    return mask_of(f) ^ mask{0xFFFF};
+    return mask_of(f) ^ static_cast<mask>(0xFFFF);
 }
 
 // The offset of the first flagged byte of a mask that is not 0.
@@ -250,7 +250,7 @@ inline constexpr std::ptrdiff_t block_size = 64;
 
 // The bytes of the block at `p` that `test` (a chunk's flags) flags.
 template <class Test>
-std::uint64_t block_mask(const char* p, Test test) noexcept
+[[gnu::always_inline]] inline std::uint64_t block_mask(const char* p, Test test) noexcept
 {
     if constexpr (width == 16) {
         return block_bits(test(load(p)), test(load(p + 16)), test(load(p + 32)),

@@ -1,9 +1,13 @@
 #include "report/usual_line.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstdint>
 #include <cstring>
 
 #include "report/byte_search.h"
+#include "report/simd8.h"
 
 namespace {
 
@@ -25,6 +29,12 @@ const char* quoted(const char* p, const char* close, const char* end, bool may_b
     if (close >= end || *close != '"' || (close == p && !may_be_empty)) return nullptr;
     field = std::string_view(p, static_cast<std::size_t>(close - p));
     return close + 1;
+}
+
+// The length of the run of set bits of `mask` from bit `i`.
+unsigned run_from(std::uint64_t mask, unsigned i) noexcept
+{
+    return i < 64 ? static_cast<unsigned>(std::countr_one(mask >> i)) : 0;
 }
 
 std::string_view from_to(const char* begin, const char* end) noexcept
@@ -55,28 +65,43 @@ std::optional<usual_fit> match_usual_line(const char* line, const char* end) noe
     p = quoted(p, find_byte_or_feed_in_blocks(p, end, '"'), end, false, m.request);
     if (p == nullptr) return std::nullopt;
 
-    p = after_literal(p, end, " ");
-    if (p == nullptr) return std::nullopt;
-    const char* status = p;
-    p = past_digits(p, end);
-    // A field that runs to the text's end leaves no room for those after it.
-    if (p == status || p >= end) return std::nullopt;
-    m.status = from_to(status, p);
-
-    p = after_literal(p, end, " ");
-    if (p == nullptr) return std::nullopt;
-    const char* bytes = p;
-    p = past_digits(p, end);
-    if (p >= end) return std::nullopt;
-    if (p == bytes) {
-        if (*p != '-') return std::nullopt;
-        ++p;
+    // ` STATUS SIZE "` and most referrers fit in the block past the request:
+    // its masks of digits and of quotes give the status, the size and the
+    // referrer's end by bit arithmetic, with no search that waits on the one
+    // before. A position at or past `end` means none, as for a search; a run
+    // that reaches the block's end leaves the line to the general way.
+    // The block, read from before the text's end, stays within its padding.
+    assert(p <= end);
+    const std::uint64_t digits =
+        simd8::block_mask(p, [](simd8::chunk bytes) { return simd8::within(bytes, '0', '9'); });
+    const std::uint64_t quotes = simd8::block_mask(
+        p, [](simd8::chunk bytes) { return simd8::equal(bytes, '"') | simd8::equal(bytes, '\n'); });
+    // The status from offset 1, after one space; the spaces are tested once
+    // the positions are known to be in the block and before the text's end.
+    const unsigned status_end = 1 + run_from(digits, 1);
+    const unsigned size_begin = status_end + 1;
+    unsigned size_end = size_begin + run_from(digits, size_begin);
+    // The size: digits, or else one dash.
+    const bool dash = size_end == size_begin;
+    size_end += dash ? 1 : 0;
+    if (size_end + 1 >= simd8::block_size || p + size_end + 1 >= end || status_end == 1 ||
+        p[0] != ' ' || p[status_end] != ' ' || (dash && p[size_begin] != '-') ||
+        p[size_end] != ' ' || p[size_end + 1] != '"') {
+        return std::nullopt;
     }
-    m.bytes = from_to(bytes, p);
-
-    p = after_literal(p, end, " \"");
-    if (p == nullptr) return std::nullopt;
-    p = quoted(p, find_byte_or_feed_in_blocks(p, end, '"'), end, true, m.referrer);
+    m.status = from_to(p + 1, p + status_end);
+    m.bytes = from_to(p + size_begin, p + size_end);
+    const unsigned referrer = size_end + 2;
+    const std::uint64_t referrer_quotes = referrer < simd8::block_size ? quotes >> referrer : 0;
+    const char* const block = p;
+    p += referrer;
+    close = p + std::countr_zero(referrer_quotes);
+    if (referrer_quotes == 0) {
+        // None before the text's end, or a search from the next block.
+        if (block + simd8::block_size >= end) return std::nullopt;
+        close = find_byte_or_feed_in_blocks(block + simd8::block_size, end, '"');
+    }
+    p = quoted(p, close, end, true, m.referrer);
     if (p == nullptr) return std::nullopt;
     p = after_literal(p, end, " \"");
     if (p == nullptr) return std::nullopt;
@@ -84,6 +109,7 @@ std::optional<usual_fit> match_usual_line(const char* line, const char* end) noe
     p = quoted(p, find_byte_or_feed_in_blocks(p, end, '"'), end, true, m.user_agent);
     if (p == nullptr) return std::nullopt;
 
-    fit.line_end = std::min(find_feed(p, end), end);
+    // Most lines end right after the agent's quote.
+    fit.line_end = p < end && *p == '\n' ? p : std::min(find_feed(p, end), end);
     return fit;
 }
