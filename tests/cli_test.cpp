@@ -74,6 +74,7 @@ struct run_options {
     fs::path cwd;             // empty: the test's folder
     int stdout_fd = -1;       // used instead of a path when set
     std::size_t address_limit = 0;  // bytes of address space, by address_limit; 0: no limit
+    std::vector<std::string> environment; // NAME=VALUE, before the test's own
 };
 
 class Cli : public testing::Test {
@@ -133,9 +134,15 @@ protected:
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
 
+        std::vector<std::string> settings = options.environment;
+        std::vector<char*> envp;
+        for (std::string& setting : settings) envp.push_back(setting.data());
+        for (char** setting = environ; *setting != nullptr; ++setting) envp.push_back(*setting);
+        envp.push_back(nullptr);
+
         outcome result;
         pid_t pid = 0;
-        int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+        int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         EXPECT_EQ(spawned, 0);
@@ -320,6 +327,53 @@ TEST_F(Cli, FifoOfUnknownSizeIsReadToItsEnd)
     writer.join();
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out == expected) << "the reports differ";
+}
+
+// A regular file that is shorter when its read ends than when it was opened
+// (a log that rotation copies and then empties) fails to load, as what was
+// read is not the file; one that grows is read to its new end and reported.
+// The preload library changes the log's length right after the tool's
+// second read of it, each read a piece of `read_piece_bytes`.
+TEST_F(Cli, FileThatShrinksWhileReadFailsToLoadAndOneThatGrowsIsReported)
+{
+    const std::string_view preload = LOGREPORT_RESIZE_PRELOAD;
+    if (preload.empty()) GTEST_SKIP() << LOGREPORT_NO_RESIZE_PRELOAD;
+    std::string log;
+    while (log.size() < 3 * read_piece_bytes) log += one_line + "\n";
+    const std::string more = one_line + "\n" + one_line + "\n";
+    const std::string read_so_far = std::to_string(2 * read_piece_bytes);
+    const std::string past_what_was_read = std::to_string(2 * read_piece_bytes + 7);
+    struct resize_case {
+        const char* what;
+        std::vector<std::string> environment;
+        int status;
+        std::string out;
+    };
+    const resize_case cases[] = {
+        {"emptied", {"LOGREPORT_TEST_TRUNCATE=0"}, 1, ""},
+        {"cut to what was read", {"LOGREPORT_TEST_TRUNCATE=" + read_so_far}, 1, ""},
+        {"cut past what was read, then read to the cut",
+         {"LOGREPORT_TEST_TRUNCATE=" + past_what_was_read},
+         1,
+         ""},
+        {"emptied, then written less than before",
+         {"LOGREPORT_TEST_TRUNCATE=0", "LOGREPORT_TEST_APPEND=" + more},
+         1,
+         ""},
+        {"grown", {"LOGREPORT_TEST_APPEND=" + more}, 0, reference_report(log + more)},
+    };
+    for (const resize_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = fixture("live.log", log);
+        run_options options;
+        options.environment = c.environment;
+        options.environment.push_back("LD_PRELOAD=" + std::string(preload));
+        options.environment.push_back("LOGREPORT_TEST_RESIZE=" + path.string());
+        const outcome r = run({path.string()}, options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.out == c.out) << "the reports differ";
+        EXPECT_EQ(r.err, c.status == 0 ? "" : "Error loading " + path.string() + "\n");
+    }
 }
 
 TEST_F(Cli, ReportToAFullDevice)

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -430,13 +433,17 @@ TEST(LineMatcher, MegabyteFieldsAreKeptWhole)
 // The quick path against the general matcher on the text that it sees cut
 // at every length: where it gives a fit, the fit must be `match_line`'s on
 // the line that the cut leaves, and its end that line's end; where it gives
-// none, the general way answers, so declining is always right. The bytes
-// past each cut are the rest of the text, which no search may take.
+// none, the general way answers, so declining is always right. Each cut is
+// copied into a block of the heap of its exact size and the padding that the
+// tool's buffer has past its bytes (`text_padding`), filled with the rest of
+// the text, which no search may take, and then zeros: a read past the
+// padding is one the sanitizers see.
 void expect_quick_path_agrees(const std::string& whole)
 {
-    const padded_text text(whole);
     for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
-        const std::string_view seen(text.begin(), cut);
+        const std::unique_ptr<char[]> block = std::make_unique<char[]>(cut + text_padding);
+        std::memcpy(block.get(), whole.data(), std::min(whole.size(), cut + text_padding));
+        const std::string_view seen(block.get(), cut);
         const std::string_view line = seen.substr(0, seen.find('\n'));
         const std::optional<usual_fit> fit = match_usual_line(seen.data(), seen.data() + cut);
         if (!fit) continue;

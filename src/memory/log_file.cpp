@@ -58,6 +58,17 @@ std::optional<std::size_t> first_capacity(std::optional<std::uint64_t> length)
     return static_cast<std::size_t>(*length) + text_padding;
 }
 
+// Whether a file that was `opened` bytes long when opened is now `now` bytes
+// long, fewer: it was cut or emptied while it was read, as a log is by
+// rotation that copies it and then truncates it, so what was read is not
+// the file's content. A length that stayed (a file of /sys tells 4096
+// whatever it holds) or grew is no sign of that; neither is a length the
+// system no longer tells.
+bool shrank(std::optional<std::uint64_t> opened, std::optional<std::uint64_t> now) noexcept
+{
+    return opened && now && *now < *opened;
+}
+
 } // namespace
 
 std::optional<std::size_t> grown_capacity(std::size_t capacity, std::size_t needed,
@@ -80,14 +91,16 @@ std::optional<file_bytes> load_file(const char* path, memory_budget& budget)
     const std::optional<input_file> file = open_input(path);
     if (!file) return std::nullopt;
 
-    const std::optional<std::size_t> capacity = first_capacity(regular_file_length(*file));
+    const std::optional<std::uint64_t> length = regular_file_length(*file);
+    const std::optional<std::size_t> capacity = first_capacity(length);
     file_bytes bytes;
     heap_array<char> piece;
     bool complete = capacity && grow_within_budget(bytes, *capacity, budget) &&
                     set_capacity(piece, read_piece_bytes);
     if (complete) {
         advise_huge_pages(bytes.data.get(), bytes.capacity);
-        complete = read_to_end(*file, bytes, piece, budget);
+        complete =
+            read_to_end(*file, bytes, piece, budget) && !shrank(length, regular_file_length(*file));
     }
     close_input(*file);
     if (!complete) return std::nullopt;

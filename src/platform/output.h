@@ -18,3 +18,7 @@ enum class write_result {
 
 // Writes all of `bytes`, waiting for room as long as the system asks to.
 write_result write_all(output_stream stream, std::string_view bytes) noexcept;
+
+// Whether `stream` is a terminal (a console on Windows), where a person reads
+// it and control bytes act; false for a file, a pipe or no stream at all.
+bool is_terminal(output_stream stream) noexcept;

@@ -8,6 +8,7 @@
 
 #include "base/heap_array.h"
 #include "memory/log_file.h"
+#include "report/terminal_text.h"
 
 namespace {
 
@@ -334,6 +335,23 @@ block_values block_values_of(std::string_view text, const log_entry& entry) noex
             status_of(text, entry)};
 }
 
+// The block of record `number` for a terminal: its address, the one value
+// of the log that may hold any byte but whitespace, as terminal_text.h writes
+// it (the status is digits, the labels the tool's own). It stays out of the
+// loop of write_report, which then costs a test of one flag a block more.
+[[gnu::noinline]] void put_terminal_block(buffered_output& out, std::size_t number,
+                                          const block_values& values)
+{
+    const auto piece = [&out](std::string_view text) { put(out, text); };
+    put_entry_block(number, values, piece, [&piece](block_field field, std::string_view value) {
+        if (field == block_field::ip) {
+            put_terminal_text(value, piece);
+        } else {
+            piece(value);
+        }
+    });
+}
+
 // The printer reads each record's values from the log, far behind where the
 // search left the cache on a large log, and would wait for memory at every
 // block; so it asks for the values of a record some blocks ahead.
@@ -352,6 +370,7 @@ write_result write_report(output_stream stream, const searched_log& log)
     if (log.entries.size == 0) return write_result::written;
     buffered_output out{stream, {}};
     if (!set_capacity(out.buffer, buffer_bytes)) return write_result::failed;
+    const bool terminal = is_terminal(stream);
     const std::string_view text = log_text(log);
     const log_entry* entries = log.entries.data.get();
     numbered_head head;
@@ -360,6 +379,12 @@ write_result write_report(output_stream stream, const searched_log& log)
         if (i > 0) count_up(head, i + 1);
         if (i + blocks_ahead < log.entries.size) prefetch_values(text, entries[i + blocks_ahead]);
         const log_entry& entry = entries[i];
+        // On a terminal, an address with a byte that it would act on goes the slow way.
+        if (terminal && !all_shown_as_is(ip_of(text, entry))) [[unlikely]] {
+            put_terminal_block(out, i + 1, block_values_of(text, entry));
+            if (!ok(out)) return out.result;
+            continue;
+        }
         // A block that surely fits goes in without a check per piece.
         const log_values values = log_values_of(text, entry);
         std::size_t most = fast_path_room;

@@ -4,7 +4,10 @@
 // can be checked without any output. The writer fills one fixed buffer and
 // writes it with few system calls; a piece too large for it is written
 // straight from the log. So the report needs no memory beyond that buffer,
-// and the first failed write ends it.
+// and the first failed write ends it. On a terminal, a block whose address
+// holds a byte that the terminal would act on is written piece by piece,
+// the address as terminal_text.h escapes it; everywhere else every value
+// goes out byte for byte.
 #pragma once
 
 #include <charconv>
@@ -16,20 +19,34 @@
 #include "report/report_layout.h"
 
 // Hands the pieces of the block of record `number` (counted from 1), in
-// order, to `put`, which takes a std::string_view.
-template <class Put>
-void put_entry_block(std::size_t number, const block_values& values, Put&& put)
+// order, to `put`, which takes a std::string_view, and the value of each
+// field but the number to `put_value`, which takes the field and the value.
+template <class Put, class PutValue>
+void put_entry_block(std::size_t number, const block_values& values, Put&& put,
+                     PutValue&& put_value)
 {
     char digits[number_digits];
     const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
     const std::string_view number_text(digits, static_cast<std::size_t>(written.ptr - digits));
     for (const block_line& line : block_lines) {
         put(line.label);
-        put(line.field == block_field::number ? number_text : value_of(values, line.field));
+        if (line.field == block_field::number) {
+            put(number_text);
+        } else {
+            put_value(line.field, value_of(values, line.field));
+        }
         if (!line.after.empty()) put(line.after);
         put(std::string_view("\n"));
     }
     put(block_end);
+}
+
+// The same, with the values handed to `put` too.
+template <class Put>
+void put_entry_block(std::size_t number, const block_values& values, Put&& put)
+{
+    put_entry_block(number, values, put,
+                    [&put](block_field /*field*/, std::string_view value) { put(value); });
 }
 
 // Writes the blocks of all records of `log` to `stream`: `failed` also when

@@ -4,8 +4,8 @@
 // The searcher takes the file's buffer over and gives it back inside its
 // result, with the records, so that the records cannot outlive the texts
 // they point into. The fields stay where the line has them: nothing is
-// copied, and a record is two offsets into the buffer and two rule indices
-// (see log_entry.h).
+// copied, and a record is two offsets into the buffer, two lengths and two
+// rule indices (see log_entry.h).
 #pragma once
 
 #include <optional>

@@ -33,18 +33,24 @@ struct path_buffer {
     const char* c_str() const noexcept { return chars.data(); }
 };
 
-// `path` made of `pieces`; false when they do not fit.
-bool join(path_buffer& path, std::initializer_list<std::string_view> pieces) noexcept
+// The path made of `pieces`, in `path`, when the whole of it and its NUL fit;
+// null when they do not, so that nothing is opened but a whole path: no cut
+// one, which would name another file, and no unterminated one.
+const char* join(path_buffer& path, std::initializer_list<std::string_view> pieces) noexcept
 {
+    std::size_t length = 0;
+    for (std::string_view piece : pieces) {
+        if (piece.size() >= path.chars.size() - length) return nullptr;
+        length += piece.size();
+    }
     std::size_t at = 0;
     for (std::string_view piece : pieces) {
-        if (piece.size() >= path.chars.size() - at) return false;
         if (piece.empty()) continue; // its data may be null, which memcpy must not be given
         std::memcpy(path.chars.data() + at, piece.data(), piece.size());
         at += piece.size();
     }
     path.chars[at] = '\0';
-    return true;
+    return path.c_str();
 }
 
 // The text of the file made of `pieces`, as much of it as `buffer` holds;
@@ -53,8 +59,9 @@ std::string_view read_text(std::initializer_list<std::string_view> pieces,
                            std::span<char> buffer) noexcept
 {
     path_buffer path;
-    if (!join(path, pieces)) return {};
-    const std::optional<input_file> file = open_input(path.c_str());
+    const char* name = join(path, pieces);
+    if (name == nullptr) return {};
+    const std::optional<input_file> file = open_input(name);
     if (!file) return {};
     std::size_t size = 0;
     bool complete = true;

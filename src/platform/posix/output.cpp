@@ -7,8 +7,21 @@
 
 #include "platform/posix/posix_write.h"
 
+namespace {
+
+int descriptor_of(output_stream stream) noexcept
+{
+    return stream == output_stream::standard_output ? STDOUT_FILENO : STDERR_FILENO;
+}
+
+} // namespace
+
 write_result write_all(output_stream stream, std::string_view bytes) noexcept
 {
-    const int fd = stream == output_stream::standard_output ? STDOUT_FILENO : STDERR_FILENO;
-    return write_fully(fd, bytes, ::write);
+    return write_fully(descriptor_of(stream), bytes, ::write);
+}
+
+bool is_terminal(output_stream stream) noexcept
+{
+    return ::isatty(descriptor_of(stream)) == 1;
 }

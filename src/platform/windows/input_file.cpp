@@ -13,9 +13,14 @@
 // errors: a broken pipe when the writer closed its end, and a pipe no longer
 // connected when a named pipe's server disconnected the tool, as a server
 // does after flushing its last byte (the flush waits until the tool has read
-// every byte, so nothing is lost between the two). A pipe whose writer sends
-// messages is read as bytes all the same: a handle that CreateFileW opens
-// reads in byte mode, so no message is cut short.
+// every byte, so nothing is lost between the two). A read of 0 bytes that
+// succeeds is no end on a pipe: it is what a writer's WriteFile of 0 bytes
+// gives the reader. So the pipe is asked (PeekNamedPipe, which fails with
+// the same two errors once the pipe has ended) before it is read again,
+// and each new read waits for the writer as any read does, so the loop
+// never spins. A disk file and the console end at a read of 0 bytes. A pipe
+// whose writer sends messages is read as bytes all the same: a handle that
+// CreateFileW opens reads in byte mode, so no message is cut short.
 #include "platform/input_file.h"
 
 #include <windows.h>
@@ -33,6 +38,12 @@ HANDLE handle_of(input_file file) noexcept
 
 // The most one ReadFile is asked for: its count is a DWORD.
 constexpr std::size_t largest_read = std::size_t{1} << 30;
+
+// Whether `error`, of ReadFile or PeekNamedPipe, is a pipe's end.
+bool pipe_ended(DWORD error) noexcept
+{
+    return error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
 
 } // namespace
 
@@ -59,12 +70,19 @@ std::optional<std::uint64_t> regular_file_length(input_file file) noexcept
 
 std::optional<std::size_t> read_input(input_file file, char* into, std::size_t size) noexcept
 {
-    DWORD got = 0;
+    const HANDLE handle = handle_of(file);
     const auto wanted = static_cast<DWORD>(std::min(size, largest_read));
-    if (ReadFile(handle_of(file), into, wanted, &got, nullptr) != FALSE) return got;
-    const DWORD error = GetLastError();
-    if (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) return 0;
-    return std::nullopt;
+    for (;;) {
+        DWORD got = 0;
+        if (ReadFile(handle, into, wanted, &got, nullptr) == FALSE) {
+            return pipe_ended(GetLastError()) ? std::optional<std::size_t>(0) : std::nullopt;
+        }
+        if (got > 0 || wanted == 0 || GetFileType(handle) != FILE_TYPE_PIPE) return got;
+        // A write of nothing: read on unless the pipe has ended meanwhile.
+        if (PeekNamedPipe(handle, nullptr, 0, nullptr, nullptr, nullptr) == FALSE) {
+            return pipe_ended(GetLastError()) ? std::optional<std::size_t>(0) : std::nullopt;
+        }
+    }
 }
 
 void close_input(input_file file) noexcept

@@ -88,15 +88,31 @@ write_result write_console(HANDLE console, std::string_view bytes) noexcept
     return write_result::written;
 }
 
+HANDLE handle_of(output_stream stream) noexcept
+{
+    return GetStdHandle(stream == output_stream::standard_output ? STD_OUTPUT_HANDLE
+                                                                 : STD_ERROR_HANDLE);
+}
+
+// A console answers GetConsoleMode; a file, a pipe and no handle do not.
+bool is_console(HANDLE out) noexcept
+{
+    DWORD mode = 0;
+    return out != nullptr && out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode) != FALSE;
+}
+
 } // namespace
 
 write_result write_all(output_stream stream, std::string_view bytes) noexcept
 {
-    const HANDLE out = GetStdHandle(stream == output_stream::standard_output ? STD_OUTPUT_HANDLE
-                                                                             : STD_ERROR_HANDLE);
+    const HANDLE out = handle_of(stream);
     if (bytes.empty()) return write_result::written;
     if (out == nullptr || out == INVALID_HANDLE_VALUE) return write_result::failed;
-    DWORD mode = 0;
-    if (GetConsoleMode(out, &mode) != FALSE) return write_console(out, bytes);
+    if (is_console(out)) return write_console(out, bytes);
     return write_file(out, bytes);
+}
+
+bool is_terminal(output_stream stream) noexcept
+{
+    return is_console(handle_of(stream));
 }

@@ -129,6 +129,14 @@ heap_array<wchar_t> utf16_of(const char* text) noexcept
     std::size_t at = 0;
     for (std::size_t i = 0; i < length;) {
         const decoded d = read_code_point(in + i);
+        if (is_high_surrogate(d.code_point) &&
+            is_low_surrogate(read_code_point(in + i + 3).code_point)) {
+            // A pair in two three-byte forms: each of its six bytes is no WTF-8.
+            for (std::size_t byte = 0; byte < 6; ++byte)
+                out[at++] = static_cast<wchar_t>(replacement);
+            i += 6;
+            continue;
+        }
         i += d.length;
         if (d.code_point < 0x10000) {
             out[at++] = static_cast<wchar_t>(d.code_point);

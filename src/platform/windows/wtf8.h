@@ -23,8 +23,10 @@
 heap_array<char> wtf8_of(const wchar_t* text) noexcept;
 
 // The UTF-16 of the NUL-terminated `text`, read as WTF-8 (UTF-8 that may
-// hold surrogates), NUL-terminated (`size` counts the NUL); no data when
-// memory runs out. Bytes that are no such text become U+FFFD, one for each
-// longest piece that begins a character but is cut short, and one for each
-// other byte.
+// hold surrogates without their pairs), NUL-terminated (`size` counts the
+// NUL); no data when memory runs out. Bytes that are no such text become
+// U+FFFD, one for each longest piece that begins a character but is cut
+// short, and one for each other byte. A surrogate pair written as two
+// three-byte forms is no WTF-8, which writes a pair as the four bytes of its
+// character: its six bytes become six U+FFFD, as UTF-8's reading gives them.
 heap_array<wchar_t> utf16_of(const char* text) noexcept;

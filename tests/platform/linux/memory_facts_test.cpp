@@ -143,4 +143,35 @@ TEST(MemoryFacts, AreReadFromTheSystemsFiles)
     fs::remove_all(scratch);
 }
 
+// A group whose files' paths are too long for the buffer they are made in
+// tells nothing, and the walk goes on to the group above it. The lengths are
+// those of the path of memory.max, around the buffer of 8192 bytes: 8191 and
+// its NUL just fit. None is opened (the kernel takes no path that long), so
+// what would show is a path that overruns its buffer, to the sanitizers or
+// as a crash.
+TEST(MemoryFacts, GroupWhosePathIsTooLongTellsNothing)
+{
+    std::string pattern = (fs::temp_directory_path() / "logreport-memory-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    fs::create_directories(root / "proc/self");
+    fs::create_directories(root / "sys/fs/cgroup/a");
+    std::ofstream(root / "sys/fs/cgroup/a/memory.max") << "2000\n";
+    const std::size_t around = root.string().size() + std::string_view("/sys/fs/cgroup/a/"
+                                                                       "/memory.max")
+                                                          .size();
+    for (const std::size_t length :
+         {std::size_t{8191}, std::size_t{8192}, std::size_t{8193}, std::size_t{12000}}) {
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        ASSERT_GT(length, around);
+        std::ofstream(root / "proc/self/cgroup", std::ios::trunc)
+            << "0::/a/" << std::string(length - around, 'g') << "\n";
+        const std::optional<memory_facts> facts =
+            facts_within(root.string(), std::chrono::seconds(20));
+        ASSERT_TRUE(facts) << "read_memory_facts did not return within 20 s";
+        EXPECT_EQ(facts->group_room, 2000U);
+    }
+    fs::remove_all(root);
+}
+
 } // namespace

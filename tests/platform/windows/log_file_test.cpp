@@ -152,32 +152,41 @@ TEST_F(LogFileWindows, RegularFileNeedsItsLength)
 enum class pipe_ending { close, disconnect };
 
 // Serves `text` once through the named pipe `name`, in writes of `write_size`
-// bytes (each a message of its own in message mode), then ends by `ending`.
+// bytes (each a message of its own in message mode), with a write of
+// nothing before each of them and after the last when `empty_writes`, then
+// ends by `ending`.
 std::thread pipe_server(const std::wstring& name, const std::string& text, bool messages,
-                        std::size_t write_size, pipe_ending ending, HANDLE& pipe)
+                        std::size_t write_size, bool empty_writes, pipe_ending ending, HANDLE& pipe)
 {
     const DWORD mode = messages ? PIPE_TYPE_MESSAGE : PIPE_TYPE_BYTE;
     pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, mode | PIPE_WAIT, 1, 65536, 65536, 0, nullptr);
-    return std::thread([pipe, &text, write_size, ending] {
+    return std::thread([pipe, &text, write_size, empty_writes, ending] {
         if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+        DWORD none = 0;
         for (std::size_t at = 0; at < text.size();) {
+            if (empty_writes && !WriteFile(pipe, text.data(), 0, &none, nullptr)) break;
             const std::size_t n = std::min(write_size, text.size() - at);
             DWORD put = 0;
             if (!WriteFile(pipe, text.data() + at, static_cast<DWORD>(n), &put, nullptr)) break;
             at += put;
         }
+        if (empty_writes) WriteFile(pipe, text.data(), 0, &none, nullptr);
         FlushFileBuffers(pipe);
         if (ending == pipe_ending::disconnect) DisconnectNamedPipe(pipe);
         CloseHandle(pipe);
     });
 }
 
+// A write of nothing reaches the reader, on Windows, as a read of 0 bytes
+// that succeeds, which is no end: the stream goes on. Wine does not pass such
+// a write on, so only Windows itself can fail those cases.
 TEST_F(LogFileWindows, NamedPipeIsReadToItsEnd)
 {
     struct pipe_case {
         bool messages;
         std::size_t size;
         std::size_t write_size;
+        bool empty_writes = false;
     };
     const pipe_case cases[] = {
         {false, 0, 1},
@@ -187,18 +196,23 @@ TEST_F(LogFileWindows, NamedPipeIsReadToItsEnd)
         {true, piece + 1, 7},
         {true, 5 * piece + 7, piece + 1}, // messages longer than the tool's piece
         {true, 3 * piece, 3 * piece},     // one message of three pieces
+        {false, 2 * piece + 3, 4093, true},
+        {true, piece + 1, 1000, true},
     };
     int n = 0;
     for (const pipe_ending ending : {pipe_ending::close, pipe_ending::disconnect}) {
         for (const pipe_case& c : cases) {
-            SCOPED_TRACE(std::to_string(c.size) + " bytes in " + (c.messages ? "messages" : "writes") + " of " +
-                         std::to_string(c.write_size) + ", then " +
+            SCOPED_TRACE(std::to_string(c.size) + " bytes in " +
+                         (c.messages ? "messages" : "writes") + " of " +
+                         std::to_string(c.write_size) +
+                         (c.empty_writes ? ", each after a write of nothing" : "") + ", then " +
                          (ending == pipe_ending::close ? "closed" : "disconnected"));
             const std::wstring name = L"\\\\.\\pipe\\logreport-test-" + std::to_wstring(GetCurrentProcessId()) +
                                       L"-" + std::to_wstring(n++);
             const std::string text = numbered_lines(c.size);
             HANDLE pipe = INVALID_HANDLE_VALUE;
-            std::thread server = pipe_server(name, text, c.messages, c.write_size, ending, pipe);
+            std::thread server =
+                pipe_server(name, text, c.messages, c.write_size, c.empty_writes, ending, pipe);
             if (pipe == INVALID_HANDLE_VALUE) {
                 server.join();
                 FAIL() << "no pipe: error " << GetLastError();

@@ -60,15 +60,16 @@ TEST(MemoryFactsWindows, BudgetIsTheCommitLeftWithinTheJob)
         std::uint64_t avail_phys;
         std::uint64_t avail_page_file;
         std::optional<std::uint64_t> job_room;
-        std::uint64_t have; // what the budget is taken from
+        std::size_t budget; // what is had less a sixteenth of it and 16 MiB, or 0
     };
     const status_case cases[] = {
-        {"the commit left", 4 * GiB, 10 * GiB, std::nullopt, 10 * GiB},
-        {"little physical memory free", 64 * MiB, 10 * GiB, std::nullopt, 10 * GiB},
-        {"no physical memory free", 0, 10 * GiB, std::nullopt, 10 * GiB},
-        {"commit short of the free pages", 4 * GiB, 3 * GiB, std::nullopt, 3 * GiB},
-        {"a job with less room", 4 * GiB, 10 * GiB, 1 * GiB, 1 * GiB},
-        {"a job with more room", 4 * GiB, 10 * GiB, 64 * GiB, 10 * GiB},
+        {"the commit left", 4 * GiB, 10 * GiB, std::nullopt, 10049552384},
+        {"little physical memory free", 64 * MiB, 10 * GiB, std::nullopt, 10049552384},
+        {"no physical memory free", 0, 10 * GiB, std::nullopt, 10049552384},
+        {"commit short of the free pages", 4 * GiB, 3 * GiB, std::nullopt, 3003121664},
+        {"a job with less room", 4 * GiB, 10 * GiB, 1 * GiB, 989855744},
+        {"a job with more room", 4 * GiB, 10 * GiB, 64 * GiB, 10049552384},
+        {"a job with room just above the margin's 16 MiB", 4 * GiB, 10 * GiB, 17 * MiB, 0},
         {"a job with no room left", 4 * GiB, 10 * GiB, 0, 0},
         {"no commit left", 4 * GiB, 0, std::nullopt, 0},
     };
@@ -83,7 +84,7 @@ TEST(MemoryFactsWindows, BudgetIsTheCommitLeftWithinTheJob)
         EXPECT_EQ(facts.available, c.avail_page_file);
         EXPECT_EQ(facts.swap_free, std::nullopt) << "the page files are in the commit left";
         EXPECT_EQ(facts.group_room, c.job_room);
-        EXPECT_EQ(budget_for(facts), c.have > 16 * MiB ? c.have - c.have / 16 - 16 * MiB : 0);
+        EXPECT_EQ(budget_for(facts), c.budget);
     }
 }
 

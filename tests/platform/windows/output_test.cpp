@@ -10,6 +10,8 @@
 #include "report/printer.h"
 #include "report/searcher.h"
 
+#include "standard_output.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,7 +21,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -40,30 +41,6 @@ public:
 private:
     HANDLE saved_;
 };
-
-// What `write` writes to standard output, a pipe meanwhile, read to its end
-// by a thread; `result` is what `write` returned.
-template <class Write>
-std::string through_a_pipe(Write&& write, write_result& result)
-{
-    HANDLE read_end = nullptr;
-    HANDLE write_end = nullptr;
-    EXPECT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
-    std::string got;
-    std::thread reader([&got, read_end] {
-        char chunk[65536];
-        DWORD n = 0;
-        while (ReadFile(read_end, chunk, sizeof chunk, &n, nullptr) && n > 0) got.append(chunk, n);
-    });
-    {
-        standard_output_as swapped(write_end);
-        result = write();
-    }
-    CloseHandle(write_end);
-    reader.join();
-    CloseHandle(read_end);
-    return got;
-}
 
 // Every byte value, line ends of both kinds, and a text large enough to
 // take many writes of a pipe's buffer.

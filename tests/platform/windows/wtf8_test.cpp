@@ -67,6 +67,10 @@ TEST(Wtf8Windows, BytesThatAreNoWtf8BecomeTheReplacementCharacter)
         {"an overlong slash", "\xc0\xaf", L"\xfffd\xfffd"},
         {"an overlong three bytes", "\xe0\x80\xaf", L"\xfffd\xfffd\xfffd"},
         {"past U+10FFFF", "\xf4\x90\x80\x80", L"\xfffd\xfffd\xfffd\xfffd"},
+        {"a pair in two three-byte forms", "\xed\xa0\x80\xed\xb0\x80", std::wstring(6, L'\xfffd')},
+        {"U+10FFFF so, between others", "a\xed\xaf\xbf\xed\xbf\xbfz",
+         L"a" + std::wstring(6, L'\xfffd') + L"z"},
+        {"a high surrogate, then a low one cut short", "\xed\xa0\x80\xed\xb0", L"\xd800\xfffd"},
     };
     for (const bytes_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,11 +1,13 @@
 // The report's blocks and their writing: the layout byte for byte, values
 // passed through as they are, and the buffered writer against the plain
-// concatenation of the blocks, across its buffer's edges and on failure.
+// concatenation of the blocks, across its buffer's edges and on failure,
+// with standard output a pipe (tests/standard_output.h) on every system.
 #include "report/printer.h"
 #include "report/searcher.h"
 
 #include "entry_fields.h"
 #include "padded_text.h"
+#include "standard_output.h"
 
 #include "platform/output.h"
 
@@ -13,11 +15,7 @@
 
 #include <cstring>
 #include <limits>
-#include <fcntl.h>
-#include <filesystem>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -32,20 +30,26 @@ std::string block(std::size_t number, const block_values& values)
 
 TEST(Printer, BlockLayoutIsExact)
 {
-    EXPECT_EQ(block(1, {.ip = "192.0.2.1", .os = "Unknown OS", .browser = "curl (CLI Tool)", .status = "404"}),
-              "Entry #1:\n"
-              "  IP:      192.0.2.1\n"
-              "  OS:      Unknown OS\n"
-              "  Browser: curl (CLI Tool)\n"
-              "  Status:  404\n"
-              "\n");
+    EXPECT_EQ(
+        block(
+            1,
+            {.ip = "192.0.2.1", .os = "Unknown OS", .browser = "curl (CLI Tool)", .status = "404"}),
+        "Entry #1:\n"
+        "  IP:      192.0.2.1\n"
+        "  OS:      Unknown OS\n"
+        "  Browser: curl (CLI Tool)\n"
+        "  Status:  404\n"
+        "\n");
     const std::size_t largest = std::numeric_limits<std::size_t>::max();
     EXPECT_TRUE(block(largest, {}).starts_with("Entry #" + std::to_string(largest) + ":\n"));
 }
 
 TEST(Printer, ValuesPassThroughByteForByte)
 {
-    EXPECT_EQ(block(3, {.ip = "\xff\0\x80\"<b>"s, .os = "Unknown OS", .browser = "Unknown Browser/Bot", .status = "0099"}),
+    EXPECT_EQ(block(3, {.ip = "\xff\0\x80\"<b>"s,
+                        .os = "Unknown OS",
+                        .browser = "Unknown Browser/Bot",
+                        .status = "0099"}),
               "Entry #3:\n  IP:      \xff\0\x80\"<b>\n  OS:      Unknown OS\n"
               "  Browser: Unknown Browser/Bot\n  Status:  0099\n\n"s);
 }
@@ -64,7 +68,8 @@ std::string blocks_of(const searched_log& log)
     std::string expected;
     for (std::size_t i = 0; i < log.entries.size; ++i) {
         const entry_fields f = fields_of(log, i);
-        expected += block(i + 1, {.ip = f.ip, .os = f.os, .browser = f.browser, .status = f.status});
+        expected +=
+            block(i + 1, {.ip = f.ip, .os = f.os, .browser = f.browser, .status = f.status});
     }
     return expected;
 }
@@ -73,23 +78,8 @@ std::string blocks_of(const searched_log& log)
 // meanwhile; `result` is what it returned.
 std::string captured(const searched_log& log, write_result& result)
 {
-    int ends[2];
-    EXPECT_EQ(::pipe(ends), 0);
-    const int saved = ::dup(STDOUT_FILENO);
-    std::string got;
-    std::thread reader([&got, in = ends[0]] {
-        char chunk[65536];
-        ssize_t n;
-        while ((n = ::read(in, chunk, sizeof chunk)) > 0) got.append(chunk, static_cast<std::size_t>(n));
-    });
-    ::dup2(ends[1], STDOUT_FILENO);
-    ::close(ends[1]);
-    result = write_report(output_stream::standard_output, log);
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(saved);
-    reader.join();
-    ::close(ends[0]);
-    return got;
+    return through_a_pipe([&log] { return write_report(output_stream::standard_output, log); },
+                          result);
 }
 
 TEST(Printer, LargeReportIsWrittenWholeAndInOrder)
@@ -97,8 +87,8 @@ TEST(Printer, LargeReportIsWrittenWholeAndInOrder)
     // Enough blocks to cross the write buffer several times.
     std::string text;
     for (int i = 0; i < 50000; ++i) {
-        text += "10.0.0." + std::to_string(i % 256) + " - - [t] \"r\" " + std::to_string(100 + i % 500) +
-                " 1 \"f\" \"Linux\"\n";
+        text += "10.0.0." + std::to_string(i % 256) + " - - [t] \"r\" " +
+                std::to_string(100 + i % 500) + " 1 \"f\" \"Linux\"\n";
     }
     const std::optional<searched_log> log = search(text);
     ASSERT_TRUE(log);
@@ -114,8 +104,10 @@ TEST(Printer, PiecesAroundTheBufferSizeComeOutInOrder)
 {
     constexpr std::size_t buffer = std::size_t{1} << 20;
     std::string text;
-    for (std::size_t length : {std::size_t{1}, buffer - 40, buffer - 1, buffer, buffer + 1, 3 * buffer, std::size_t{5}}) {
-        text += std::to_string(length) + std::string(length, 'i') + " - - [t] \"r\" 200 1 \"f\" \"Android\"\n";
+    for (std::size_t length : {std::size_t{1}, buffer - 40, buffer - 1, buffer, buffer + 1,
+                               3 * buffer, std::size_t{5}}) {
+        text += std::to_string(length) + std::string(length, 'i') +
+                " - - [t] \"r\" 200 1 \"f\" \"Android\"\n";
         text += "192.0.2.1 - - [t] \"r\" 404 1 \"f\" \"\"\n";
     }
     const std::optional<searched_log> log = search(text);
@@ -169,16 +161,8 @@ TEST(Printer, FailedWriteIsReported)
 {
     const std::optional<searched_log> log = search(R"(h - - [t] "r" 2 1 "f" "u")");
     ASSERT_TRUE(log);
-    // Linux has a device that is always full; not every system does (macOS has none).
-    if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
-    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
-    const int saved = ::dup(STDOUT_FILENO);
-    ::dup2(full, STDOUT_FILENO);
-    ::close(full);
-    const write_result result = write_report(output_stream::standard_output, *log);
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(saved);
+    const write_result result =
+        with_refusing_output([&log] { return write_report(output_stream::standard_output, *log); });
     EXPECT_EQ(result, write_result::failed);
 }
 
