@@ -55,9 +55,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "memory/log_file.h"
 #include "platform/large_buffers.h"
 #include "report/log_entry.h"
-#include "memory/log_file.h"
 
 namespace {
 
@@ -116,20 +116,25 @@ bool read_to_end(int fd, buffer& file, const read_way& way)
     buffer staging;
     if (way.kind == read_way::staged && !set_capacity(staging, way.piece)) return false;
     if (way.kind == read_way::touched) {
-        for (std::size_t at = 0; at < file.capacity; at += page_size) file.data[at] = static_cast<char>(fill);
+        for (std::size_t at = 0; at < file.capacity; at += page_size)
+            file.data[at] = static_cast<char>(fill);
     }
     bool complete = true;
     for (;;) {
         ssize_t got = 0;
         if (way.kind == read_way::staged) {
             got = ::read(fd, staging.data, staging.capacity);
-            if (got > 0 && !make_room(fd, file, static_cast<std::size_t>(got))) complete = false;
-            else if (got > 0) std::memcpy(file.data + file.size, staging.data, static_cast<std::size_t>(got));
-        } else if (!make_room(fd, file, 1)) { // a full buffer grows; a short room takes a short read
+            if (got > 0 && !make_room(fd, file, static_cast<std::size_t>(got)))
+                complete = false;
+            else if (got > 0)
+                std::memcpy(file.data + file.size, staging.data, static_cast<std::size_t>(got));
+        } else if (!make_room(fd, file,
+                              1)) { // a full buffer grows; a short room takes a short read
             complete = false;
         } else {
             const std::size_t room = file.capacity - file.size;
-            got = ::read(fd, file.data + file.size, way.kind == read_way::direct ? std::min(room, way.piece) : room);
+            got = ::read(fd, file.data + file.size,
+                         way.kind == read_way::direct ? std::min(room, way.piece) : room);
         }
         if (!complete || got == 0) break;
         if (got < 0) {
@@ -154,11 +159,16 @@ bool parse_read_way(std::string_view text, read_way& way)
         way.piece = value;
         return value > 0;
     };
-    if (text == "whole") way.kind = read_way::whole;
-    else if (text == "touched") way.kind = read_way::touched;
-    else if (text.starts_with("staged:")) return way.kind = read_way::staged, piece_of(text.substr(7));
-    else if (text.starts_with("direct:")) return way.kind = read_way::direct, piece_of(text.substr(7));
-    else return false;
+    if (text == "whole")
+        way.kind = read_way::whole;
+    else if (text == "touched")
+        way.kind = read_way::touched;
+    else if (text.starts_with("staged:"))
+        return way.kind = read_way::staged, piece_of(text.substr(7));
+    else if (text.starts_with("direct:"))
+        return way.kind = read_way::direct, piece_of(text.substr(7));
+    else
+        return false;
     return true;
 }
 
@@ -168,7 +178,9 @@ bool fill_records(buffer& records, std::size_t count)
     for (std::size_t i = 0; i < count; ++i) {
         if (records.size == records.capacity) {
             const std::size_t room = records.capacity / sizeof(log_entry);
-            if (!set_capacity(records, (room + room / 2 + first_record_capacity) * sizeof(log_entry))) return false;
+            if (!set_capacity(records,
+                              (room + room / 2 + first_record_capacity) * sizeof(log_entry)))
+                return false;
         }
         std::memset(records.data + records.size, fill, sizeof(log_entry));
         records.size += sizeof(log_entry);
@@ -179,7 +191,8 @@ bool fill_records(buffer& records, std::size_t count)
 std::uint64_t sum_of_pages(const char* data, std::size_t size)
 {
     std::uint64_t sum = 0;
-    for (std::size_t at = 0; at < size; at += page_size) sum += static_cast<unsigned char>(data[at]);
+    for (std::size_t at = 0; at < size; at += page_size)
+        sum += static_cast<unsigned char>(data[at]);
     return sum;
 }
 
@@ -202,14 +215,19 @@ int main(int argc, char** argv)
     bool options_ok = true;
     while (argc > 3) {
         const std::string_view option{argv[argc - 1]};
-        if (option == "--huge-pages") huge_pages = true;
-        else if (option.starts_with("--read=")) options_ok = options_ok && parse_read_way(option.substr(7), way);
-        else options_ok = false;
+        if (option == "--huge-pages")
+            huge_pages = true;
+        else if (option.starts_with("--read="))
+            options_ok = options_ok && parse_read_way(option.substr(7), way);
+        else
+            options_ok = false;
         --argc;
     }
     std::size_t records_count = 0;
     if (!options_ok || argc != 3 || !parse_count(argv[2], records_count)) {
-        std::fputs("usage: floor FILE RECORDS [--huge-pages] [--read=staged:N|direct:N|whole|touched]\n", stderr);
+        std::fputs(
+            "usage: floor FILE RECORDS [--huge-pages] [--read=staged:N|direct:N|whole|touched]\n",
+            stderr);
         return 2;
     }
 
@@ -220,10 +238,11 @@ int main(int argc, char** argv)
     }
     long long length = regular_file_length(fd);
     buffer file;
-    // Reads straight into the file buffer need a byte beyond the length to see the end without growing.
+    // Reads straight into the file buffer need a byte beyond the length to see the end without
+    // growing.
     const std::size_t end_byte = way.kind == read_way::staged ? 0 : 1;
-    bool complete =
-        set_capacity(file, length > 0 ? static_cast<std::size_t>(length) + end_byte : first_stream_capacity);
+    bool complete = set_capacity(file, length > 0 ? static_cast<std::size_t>(length) + end_byte
+                                                  : first_stream_capacity);
     if (complete) {
         if (huge_pages) advise_huge_pages(file.data, file.capacity);
         complete = read_to_end(fd, file, way);
@@ -236,16 +255,18 @@ int main(int argc, char** argv)
 
     buffer records;
     buffer output;
-    if (records_count > 0 && (!fill_records(records, records_count) || !set_capacity(output, output_bytes))) {
+    if (records_count > 0 &&
+        (!fill_records(records, records_count) || !set_capacity(output, output_bytes))) {
         std::fputs("floor: out of memory\n", stderr);
         return 1;
     }
     if (output.data != nullptr) std::memset(output.data, fill, output.capacity);
 
-    volatile std::uint64_t checksum = sum_of_pages(file.data, file.size) + sum_of_pages(records.data, records.size) +
+    volatile std::uint64_t checksum = sum_of_pages(file.data, file.size) +
+                                      sum_of_pages(records.data, records.size) +
                                       sum_of_pages(output.data, output.capacity);
-    std::printf("%zu bytes read, %zu records (%zu bytes), checksum %llu\n", file.size, records_count,
-                records.size, static_cast<unsigned long long>(checksum));
+    std::printf("%zu bytes read, %zu records (%zu bytes), checksum %llu\n", file.size,
+                records_count, records.size, static_cast<unsigned long long>(checksum));
     std::free(output.data);
     std::free(records.data);
     std::free(file.data);

@@ -100,44 +100,68 @@ void append_hex(std::string& out, unsigned value)
 // Android version.
 constexpr weighted user_agents[] = {
     // Windows 10/11
-    {220, "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/{C}.0.0.0 Safari/537.36"},
-    {70, "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/{C}.0.0.0 Safari/537.36 Edg/{E}"},
+    {220, "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+          "Chrome/{C}.0.0.0 Safari/537.36"},
+    {70, "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+         "Chrome/{C}.0.0.0 Safari/537.36 Edg/{E}"},
     {45, "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:{F}.0) Gecko/20100101 Firefox/{F}.0"},
-    {12, "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/{C}.0.0.0 Safari/537.36 OPR/{O}.0.0.0"},
+    {12, "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+         "Chrome/{C}.0.0.0 Safari/537.36 OPR/{O}.0.0.0"},
     // Windows 7 and other Windows versions, which no rule names
-    {10, "Mozilla/5.0 (Windows NT 6.1; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/109.0.0.0 Safari/537.36"},
+    {10, "Mozilla/5.0 (Windows NT 6.1; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+         "Chrome/109.0.0.0 Safari/537.36"},
     {5, "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:115.0) Gecko/20100101 Firefox/115.0"},
-    {3, "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/109.0.0.0 Safari/537.36 OPR/95.0.0.0"},
-    {4, "Mozilla/5.0 (Windows NT 6.3; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/109.0.0.0 Safari/537.36"},
+    {3, "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
+        "Chrome/109.0.0.0 Safari/537.36 OPR/95.0.0.0"},
+    {4, "Mozilla/5.0 (Windows NT 6.3; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+        "Chrome/109.0.0.0 Safari/537.36"},
     // macOS
-    {60, "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/{C}.0.0.0 Safari/537.36"},
-    {50, "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.{I} Safari/605.1.15"},
+    {60, "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) "
+         "Chrome/{C}.0.0.0 Safari/537.36"},
+    {50, "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+         "Version/18.{I} Safari/605.1.15"},
     {15, "Mozilla/5.0 (Macintosh; Intel Mac OS X 14.7; rv:{F}.0) Gecko/20100101 Firefox/{F}.0"},
-    {8, "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/{C}.0.0.0 Safari/537.36 Edg/{E}"},
+    {8, "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) "
+        "Chrome/{C}.0.0.0 Safari/537.36 Edg/{E}"},
     // iPhone and iPad
-    {120, "Mozilla/5.0 (iPhone; CPU iPhone OS 18_{I} like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.{I} Mobile/15E148 Safari/604.1"},
-    {20, "Mozilla/5.0 (iPhone; CPU iPhone OS 18_{I} like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) CriOS/{C}.0.6778.73 Mobile/15E148 Safari/604.1"},
-    {10, "Mozilla/5.0 (iPhone; CPU iPhone OS 17_7 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile/15E148 [FBAN/FBIOS;FBAV/494.0.0.38.106;FBBV/682735930;FBDV/iPhone14,5;FBMD/iPhone;FBSN/iOS;FBSV/17.7;FBSS/3;FBCR/;FBID/phone;FBLC/en_US;FBOP/5]"},
-    {25, "Mozilla/5.0 (iPad; CPU OS 18_{I} like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.{I} Mobile/15E148 Safari/604.1"},
+    {120, "Mozilla/5.0 (iPhone; CPU iPhone OS 18_{I} like Mac OS X) AppleWebKit/605.1.15 (KHTML, "
+          "like Gecko) Version/18.{I} Mobile/15E148 Safari/604.1"},
+    {20, "Mozilla/5.0 (iPhone; CPU iPhone OS 18_{I} like Mac OS X) AppleWebKit/605.1.15 (KHTML, "
+         "like Gecko) CriOS/{C}.0.6778.73 Mobile/15E148 Safari/604.1"},
+    {10, "Mozilla/5.0 (iPhone; CPU iPhone OS 17_7 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like "
+         "Gecko) Mobile/15E148 "
+         "[FBAN/FBIOS;FBAV/494.0.0.38.106;FBBV/682735930;FBDV/iPhone14,5;FBMD/iPhone;FBSN/iOS;FBSV/"
+         "17.7;FBSS/3;FBCR/;FBID/phone;FBLC/en_US;FBOP/5]"},
+    {25, "Mozilla/5.0 (iPad; CPU OS 18_{I} like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+         "Version/18.{I} Mobile/15E148 Safari/604.1"},
     // Android
-    {130, "Mozilla/5.0 (Linux; Android {A}; K) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/{C}.0.0.0 Mobile Safari/537.36"},
-    {25, "Mozilla/5.0 (Linux; Android {A}; SAMSUNG SM-S921B) AppleWebKit/537.36 (KHTML, like Gecko) SamsungBrowser/27.0 Chrome/125.0.0.0 Mobile Safari/537.36"},
+    {130, "Mozilla/5.0 (Linux; Android {A}; K) AppleWebKit/537.36 (KHTML, like Gecko) "
+          "Chrome/{C}.0.0.0 Mobile Safari/537.36"},
+    {25, "Mozilla/5.0 (Linux; Android {A}; SAMSUNG SM-S921B) AppleWebKit/537.36 (KHTML, like "
+         "Gecko) SamsungBrowser/27.0 Chrome/125.0.0.0 Mobile Safari/537.36"},
     {8, "Mozilla/5.0 (Android {A}; Mobile; rv:{F}.0) Gecko/{F}.0 Firefox/{F}.0"},
-    {6, "Mozilla/5.0 (Linux; Android {A}; K) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/{C}.0.0.0 Mobile Safari/537.36 OPR/86.0.0.0"},
-    {4, "Mozilla/5.0 (Linux; Android {A}; K) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/{C}.0.0.0 Mobile Safari/537.36 EdgA/{E}"},
+    {6, "Mozilla/5.0 (Linux; Android {A}; K) AppleWebKit/537.36 (KHTML, like Gecko) "
+        "Chrome/{C}.0.0.0 Mobile Safari/537.36 OPR/86.0.0.0"},
+    {4, "Mozilla/5.0 (Linux; Android {A}; K) AppleWebKit/537.36 (KHTML, like Gecko) "
+        "Chrome/{C}.0.0.0 Mobile Safari/537.36 EdgA/{E}"},
     // Linux
-    {15, "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/{C}.0.0.0 Safari/537.36"},
+    {15, "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/{C}.0.0.0 "
+         "Safari/537.36"},
     {12, "Mozilla/5.0 (X11; Ubuntu; Linux x86_64; rv:{F}.0) Gecko/20100101 Firefox/{F}.0"},
     {3, "Mozilla/5.0 (X11; Linux x86_64; rv:{F}.0) Gecko/20100101 Firefox/{F}.0"},
     // Bots, which often claim a browser too
     {30, "Mozilla/5.0 (compatible; Googlebot/2.1; +http://www.google.com/bot.html)"},
-    {20, "Mozilla/5.0 (Linux; Android 6.0.1; Nexus 5X Build/MMB29P) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/{C}.0.6778.139 Mobile Safari/537.36 (compatible; Googlebot/2.1; +http://www.google.com/bot.html)"},
-    {18, "Mozilla/5.0 AppleWebKit/537.36 (KHTML, like Gecko; compatible; bingbot/2.0; +http://www.bing.com/bingbot.htm) Chrome/{C}.0.0.0 Safari/537.36"},
+    {20, "Mozilla/5.0 (Linux; Android 6.0.1; Nexus 5X Build/MMB29P) AppleWebKit/537.36 (KHTML, "
+         "like Gecko) Chrome/{C}.0.6778.139 Mobile Safari/537.36 (compatible; Googlebot/2.1; "
+         "+http://www.google.com/bot.html)"},
+    {18, "Mozilla/5.0 AppleWebKit/537.36 (KHTML, like Gecko; compatible; bingbot/2.0; "
+         "+http://www.bing.com/bingbot.htm) Chrome/{C}.0.0.0 Safari/537.36"},
     {8, "Mozilla/5.0 (compatible; YandexBot/3.0; +http://yandex.com/bots)"},
     {10, "Mozilla/5.0 (compatible; AhrefsBot/7.0; +http://ahrefs.com/robot/)"},
     {6, "Mozilla/5.0 (compatible; SemrushBot/7~bl; +http://www.semrush.com/bot.html)"},
     {5, "facebookexternalhit/1.1 (+http://www.facebook.com/externalhit_uatext.php)"},
-    {4, "Mozilla/5.0 AppleWebKit/537.36 (KHTML, like Gecko; compatible; GPTBot/1.2; +https://openai.com/gptbot)"},
+    {4, "Mozilla/5.0 AppleWebKit/537.36 (KHTML, like Gecko; compatible; GPTBot/1.2; "
+        "+https://openai.com/gptbot)"},
     // Scripts and tools
     {10, "curl/8.{I}.1"},
     {6, "python-requests/2.32.3"},
@@ -159,7 +183,8 @@ struct agent_style {
 void append_token(std::string& out, std::uint32_t count)
 {
     const std::uint32_t scrambled = count * 0x9e3779b1u;
-    for (int shift = 28; shift >= 0; shift -= 4) out += "0123456789abcdef"[(scrambled >> shift) & 0xf];
+    for (int shift = 28; shift >= 0; shift -= 4)
+        out += "0123456789abcdef"[(scrambled >> shift) & 0xf];
 }
 
 // The agent that starts at `start` of `out` gets the next token: before the
@@ -197,11 +222,21 @@ void append_user_agent(random_source& random, std::string& out, agent_style& sty
         out.append(text.substr(0, brace));
         if (brace == std::string_view::npos) break;
         switch (text[brace + 1]) {
-        case 'C': append_number(out, chrome); break;
-        case 'F': append_number(out, firefox); break;
-        case 'O': append_number(out, opera); break;
-        case 'I': append_number(out, ios_minor); break;
-        case 'A': append_number(out, android); break;
+        case 'C':
+            append_number(out, chrome);
+            break;
+        case 'F':
+            append_number(out, firefox);
+            break;
+        case 'O':
+            append_number(out, opera);
+            break;
+        case 'I':
+            append_number(out, ios_minor);
+            break;
+        case 'A':
+            append_number(out, android);
+            break;
         case 'E':
             append_number(out, chrome);
             out += ".0.";
@@ -209,7 +244,8 @@ void append_user_agent(random_source& random, std::string& out, agent_style& sty
             out += '.';
             append_number(out, edge_patch);
             break;
-        default: break;
+        default:
+            break;
         }
         text.remove_prefix(brace + 3);
     }
@@ -227,7 +263,8 @@ void append_ipv4(random_source& random, std::string& out)
 
 void append_ipv6(random_source& random, std::string& out)
 {
-    constexpr std::string_view prefixes[] = {"2001:db8:", "2a02:810d:", "2600:1700:", "2a01:4f8:", "2001:4860:"};
+    constexpr std::string_view prefixes[] = {
+        "2001:db8:", "2a02:810d:", "2600:1700:", "2a01:4f8:", "2001:4860:"};
     out.append(pick(random, prefixes));
     append_hex(out, random.below(0x10000));
     if (random.chance(40)) {
@@ -264,12 +301,15 @@ civil_date date_of(std::int64_t days)
     days += 719468;
     const std::int64_t era = days / 146097;
     const auto day_of_era = static_cast<unsigned>(days - era * 146097);
-    const unsigned year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-    const unsigned day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const unsigned year_of_era =
+        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const unsigned day_of_year =
+        day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
     const unsigned shifted_month = (5 * day_of_year + 2) / 153;
     const unsigned day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
     const unsigned month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
-    const auto year = static_cast<unsigned>(static_cast<std::int64_t>(year_of_era) + era * 400 + (month <= 2 ? 1 : 0));
+    const auto year = static_cast<unsigned>(static_cast<std::int64_t>(year_of_era) + era * 400 +
+                                            (month <= 2 ? 1 : 0));
     return {year, month, day};
 }
 
@@ -294,14 +334,18 @@ void append_time(std::string& out, std::uint64_t seconds)
 }
 
 constexpr std::string_view words[] = {
-    "logs", "nginx", "release-notes", "pricing", "docs", "install", "kubernetes", "summer-sale",
-    "contact", "how-to-rotate-logs", "performance", "security", "faq", "about-us", "careers", "rust",
+    "logs",        "nginx",      "release-notes", "pricing",  "docs",
+    "install",     "kubernetes", "summer-sale",   "contact",  "how-to-rotate-logs",
+    "performance", "security",   "faq",           "about-us", "careers",
+    "rust",
 };
 
 void append_path(random_source& random, std::string& out)
 {
     switch (random.below(10)) {
-    case 0: out += '/'; break;
+    case 0:
+        out += '/';
+        break;
     case 1:
         out += "/blog/";
         append_number(out, random.between(2019, 2026));
@@ -325,7 +369,8 @@ void append_path(random_source& random, std::string& out)
     }
     case 4:
     case 5: {
-        constexpr std::string_view assets[] = {"/static/js/app.", "/static/js/vendor.", "/static/css/main."};
+        constexpr std::string_view assets[] = {"/static/js/app.", "/static/js/vendor.",
+                                               "/static/css/main."};
         constexpr std::string_view kinds[] = {".js", ".js", ".css"};
         unsigned which = random.below(3);
         out.append(assets[which]);
@@ -337,15 +382,18 @@ void append_path(random_source& random, std::string& out)
         out += "/api/v2/items/";
         append_number(out, random.below(1000000));
         break;
-    case 7: out += "/search"; break;
+    case 7:
+        out += "/search";
+        break;
     case 8:
         out += "/docs/";
         out.append(pick(random, words));
         out += ".html";
         break;
     default: {
-        constexpr std::string_view fixed[] = {"/favicon.ico", "/robots.txt", "/sitemap.xml", "/feed.xml",
-                                              "/wp-login.php", "/.env", "/index.html", "/login"};
+        constexpr std::string_view fixed[] = {"/favicon.ico", "/robots.txt",   "/sitemap.xml",
+                                              "/feed.xml",    "/wp-login.php", "/.env",
+                                              "/index.html",  "/login"};
         out.append(pick(random, fixed));
         break;
     }
@@ -361,7 +409,8 @@ void append_path(random_source& random, std::string& out)
 
 void append_request(random_source& random, std::string& out)
 {
-    constexpr weighted methods[] = {{880, "GET"}, {70, "POST"}, {30, "HEAD"}, {8, "PUT"}, {6, "OPTIONS"}, {6, "DELETE"}};
+    constexpr weighted methods[] = {{880, "GET"}, {70, "POST"},   {30, "HEAD"},
+                                    {8, "PUT"},   {6, "OPTIONS"}, {6, "DELETE"}};
     constexpr weighted protocols[] = {{70, "HTTP/1.1"}, {26, "HTTP/2.0"}, {4, "HTTP/1.0"}};
     out.append(pick_weighted(random, methods));
     out += ' ';
@@ -376,9 +425,15 @@ void append_referrer(random_source& random, std::string& out)
     case 0:
     case 1:
     case 2:
-    case 3: out += '-'; break;
-    case 4: out += "https://www.google.com/"; break;
-    case 5: out += "https://www.bing.com/"; break;
+    case 3:
+        out += '-';
+        break;
+    case 4:
+        out += "https://www.google.com/";
+        break;
+    case 5:
+        out += "https://www.bing.com/";
+        break;
     default:
         out += "https://www.example.com";
         append_path(random, out);
@@ -388,21 +443,24 @@ void append_referrer(random_source& random, std::string& out)
 
 void append_status_and_size(random_source& random, std::string& out)
 {
-    constexpr weighted statuses[] = {{750, "200"}, {90, "304"}, {40, "301"}, {30, "302"}, {50, "404"},
-                                     {10, "403"}, {10, "206"}, {8, "500"}, {6, "499"}, {6, "204"}};
+    constexpr weighted statuses[] = {{750, "200"}, {90, "304"}, {40, "301"}, {30, "302"},
+                                     {50, "404"},  {10, "403"}, {10, "206"}, {8, "500"},
+                                     {6, "499"},   {6, "204"}};
     std::string_view status = pick_weighted(random, statuses);
     out.append(status);
     out += ' ';
     if (status == "304" || status == "204" || random.chance(2)) {
         out += '-';
     } else {
-        append_number(out, random.chance(60) ? random.between(100, 50000) : random.between(200, 3000000));
+        append_number(out, random.chance(60) ? random.between(100, 50000)
+                                             : random.between(200, 3000000));
     }
 }
 
 // The start of every line up to the request's opening quote: the client,
 // the identity "-", the user and the time.
-void append_start(random_source& random, std::string& out, std::string_view user, std::uint64_t seconds)
+void append_start(random_source& random, std::string& out, std::string_view user,
+                  std::uint64_t seconds)
 {
     append_client(random, out);
     out += " - ";
@@ -412,7 +470,8 @@ void append_start(random_source& random, std::string& out, std::string_view user
     out += "] \"";
 }
 
-void append_fitting_line(random_source& random, std::string& out, std::uint64_t seconds, agent_style& style)
+void append_fitting_line(random_source& random, std::string& out, std::uint64_t seconds,
+                         agent_style& style)
 {
     append_start(random, out, "-", seconds);
     append_request(random, out);
@@ -426,7 +485,8 @@ void append_fitting_line(random_source& random, std::string& out, std::uint64_t 
 }
 
 // Lines a real server writes now and then that do not fit the format.
-void append_unfitting_line(random_source& random, std::string& out, std::uint64_t seconds, agent_style& style)
+void append_unfitting_line(random_source& random, std::string& out, std::uint64_t seconds,
+                           agent_style& style)
 {
     switch (random.below(5)) {
     case 0: // an authenticated user
@@ -453,7 +513,8 @@ void append_unfitting_line(random_source& random, std::string& out, std::uint64_
         out += whole;
         break;
     }
-    default: break; // an empty line
+    default:
+        break; // an empty line
     }
 }
 

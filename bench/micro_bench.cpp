@@ -20,14 +20,14 @@
 #include <string_view>
 #include <vector>
 
-#include "report/line_matcher.h"
-#include "report/log_entry.h"
 #include "padded_text.h"
 #include "regex_reference.h"
-#include "rule_labels.h"
+#include "report/line_matcher.h"
+#include "report/log_entry.h"
 #include "report/printer.h"
 #include "report/searcher.h"
 #include "report/user_agent_rules.h"
+#include "rule_labels.h"
 
 namespace {
 
@@ -49,10 +49,14 @@ constexpr std::string_view sample_lines[] = {
 };
 
 constexpr std::string_view sample_user_agents[] = {
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36",
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36 Edg/131.0.0.0",
-    "Mozilla/5.0 (iPhone; CPU iPhone OS 18_2 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.2 Mobile/15E148 Safari/604.1",
-    "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Mobile Safari/537.36",
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/131.0.0.0 Safari/537.36",
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/131.0.0.0 Safari/537.36 Edg/131.0.0.0",
+    "Mozilla/5.0 (iPhone; CPU iPhone OS 18_2 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like "
+    "Gecko) Version/18.2 Mobile/15E148 Safari/604.1",
+    "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/131.0.0.0 Mobile Safari/537.36",
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 14.7; rv:133.0) Gecko/20100101 Firefox/133.0",
     "Mozilla/5.0 (compatible; Googlebot/2.1; +http://www.google.com/bot.html)",
     "curl/8.11.1",
@@ -77,7 +81,8 @@ const std::vector<std::string>& realistic_user_agents()
         std::vector<std::string> found;
         std::string text = read_or_empty("user_agents.txt");
         for (std::string_view line : reference_lines(text)) found.emplace_back(line);
-        if (found.empty()) found.assign(std::begin(sample_user_agents), std::end(sample_user_agents));
+        if (found.empty())
+            found.assign(std::begin(sample_user_agents), std::end(sample_user_agents));
         return found;
     }();
     return user_agents;
@@ -87,8 +92,9 @@ bool same(const std::optional<line_match>& a, const std::optional<line_match>& b
 {
     if (a.has_value() != b.has_value()) return false;
     if (!a) return true;
-    return a->ip == b->ip && a->timestamp == b->timestamp && a->request == b->request && a->status == b->status &&
-           a->bytes == b->bytes && a->referrer == b->referrer && a->user_agent == b->user_agent;
+    return a->ip == b->ip && a->timestamp == b->timestamp && a->request == b->request &&
+           a->status == b->status && a->bytes == b->bytes && a->referrer == b->referrer &&
+           a->user_agent == b->user_agent;
 }
 
 // Times match_line over `lines`, each with the padding of the tool's texts,
@@ -156,7 +162,8 @@ hostile_line many_near_misses()
 hostile_line huge_user_agent()
 {
     std::string user_agent(1u << 20, 'A');
-    std::string text = R"(203.0.113.7 - - [22/Dec/2026:08:01:12 +0000] "GET / HTTP/1.1" 200 5120 "-" ")";
+    std::string text =
+        R"(203.0.113.7 - - [22/Dec/2026:08:01:12 +0000] "GET / HTTP/1.1" 200 5120 "-" ")";
     text += user_agent;
     text += '"';
     return {text, true, user_agent.size()};
@@ -167,7 +174,8 @@ void BM_match_hostile(benchmark::State& state, hostile_line (*make)())
     const hostile_line line = make();
     const padded_text padded(line.text);
     std::optional<line_match> found = match_line(padded);
-    if (found.has_value() != line.fits || (found && found->user_agent.size() != line.user_agent_size)) {
+    if (found.has_value() != line.fits ||
+        (found && found->user_agent.size() != line.user_agent_size)) {
         state.SkipWithError("match_line gives the wrong answer on a hostile line");
         return;
     }
@@ -177,7 +185,6 @@ BENCHMARK_CAPTURE(BM_match_hostile, long_garbage_1MB, long_garbage);
 BENCHMARK_CAPTURE(BM_match_hostile, near_miss, near_miss);
 BENCHMARK_CAPTURE(BM_match_hostile, many_near_misses_1MB, many_near_misses);
 BENCHMARK_CAPTURE(BM_match_hostile, user_agent_1MB, huge_user_agent);
-
 
 void time_classifying(benchmark::State& state, const std::vector<std::string>& user_agents)
 {
@@ -211,7 +218,8 @@ void BM_classify_no_marker_1MB(benchmark::State& state)
 {
     // Every marker's first letters, never a whole marker: the longest search.
     std::string user_agent;
-    while (user_agent.size() < (1u << 20)) user_agent += "Windows NT 6.0 iPho Andr Macin Linu Edg OPR Chrom Safar Firef curl ";
+    while (user_agent.size() < (1u << 20))
+        user_agent += "Windows NT 6.0 iPho Andr Macin Linu Edg OPR Chrom Safar Firef curl ";
     time_classifying(state, {user_agent});
 }
 BENCHMARK(BM_classify_no_marker_1MB);
@@ -260,7 +268,8 @@ void BM_search_log(benchmark::State& state)
         text += '\n';
     }
     std::size_t fits = 0;
-    for (const std::string& line : realistic_lines()) fits += regex_line_match(line).has_value() ? 1u : 0u;
+    for (const std::string& line : realistic_lines())
+        fits += regex_line_match(line).has_value() ? 1u : 0u;
     // The texts are kept in the searched buffer itself, so every round searches a fresh copy.
     const auto fresh_copy = [&text] { return padded_buffer(text); };
     memory_budget budget = unlimited_memory;
@@ -276,7 +285,8 @@ void BM_search_log(benchmark::State& state)
         budget = unlimited_memory;
         benchmark::DoNotOptimize(search_log(std::move(work), budget));
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(realistic_lines().size()));
+    state.SetItemsProcessed(state.iterations() *
+                            static_cast<std::int64_t>(realistic_lines().size()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_search_log)->Unit(benchmark::kMillisecond);

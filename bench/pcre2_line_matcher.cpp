@@ -27,8 +27,8 @@ struct compiled_pattern {
     {
         int error = 0;
         PCRE2_SIZE offset = 0;
-        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(line_pattern.data()), line_pattern.size(), 0,
-                             &error, &offset, nullptr);
+        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(line_pattern.data()), line_pattern.size(),
+                             0, &error, &offset, nullptr);
         if (code == nullptr || pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
             std::fputs("pcre2: cannot compile the line pattern\n", stderr);
             std::abort();
@@ -57,8 +57,8 @@ std::optional<line_match> match_line(std::string_view line)
 {
     static const compiled_pattern pattern;
 
-    int found = pcre2_jit_match(pattern.code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0,
-                                pattern.groups, pattern.context);
+    int found = pcre2_jit_match(pattern.code, reinterpret_cast<PCRE2_SPTR>(line.data()),
+                                line.size(), 0, 0, pattern.groups, pattern.context);
     if (found == PCRE2_ERROR_NOMATCH) return std::nullopt;
     if (found < 0) {
         std::fprintf(stderr, "pcre2: match error %d\n", found);

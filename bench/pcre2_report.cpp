@@ -82,8 +82,8 @@ int main(int argc, char** argv)
 
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(line_pattern.data()), line_pattern.size(), 0,
-                                     &error, &offset, nullptr);
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(line_pattern.data()),
+                                     line_pattern.size(), 0, &error, &offset, nullptr);
     if (code == nullptr || pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
         std::fputs("pcre2_report: cannot compile the line pattern\n", stderr);
         return 1;
@@ -101,8 +101,8 @@ int main(int argc, char** argv)
         std::string_view line = rest.substr(0, feed);
         rest.remove_prefix(feed == std::string_view::npos ? rest.size() : feed + 1);
 
-        int found = pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0, groups,
-                                    context);
+        int found = pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0,
+                                    0, groups, context);
         if (found == PCRE2_ERROR_NOMATCH) continue;
         if (found < 0) {
             std::fprintf(stderr, "pcre2_report: match error %d\n", found);
@@ -112,8 +112,9 @@ int main(int argc, char** argv)
             return line.substr(bounds[2 * index], bounds[2 * index + 1] - bounds[2 * index]);
         };
         std::string_view user_agent = group(7);
-        entries.push_back(record{std::string(group(1)), std::string(group(2)), std::string(group(3)),
-                                 std::string(group(4)), std::string(group(5)), std::string(group(6)),
+        entries.push_back(record{std::string(group(1)), std::string(group(2)),
+                                 std::string(group(3)), std::string(group(4)),
+                                 std::string(group(5)), std::string(group(6)),
                                  classify(os_rules, os_fallback, user_agent),
                                  classify(browser_rules, browser_fallback, user_agent)});
     }
@@ -141,6 +142,7 @@ int main(int argc, char** argv)
             out.clear();
         }
     }
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) return 1;
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+        return 1;
     return 0;
 }

@@ -10,7 +10,8 @@
 // maximum resident set from wait4, and its user and system (kernel) times are
 // ru_utime and ru_stime from the same call. The table goes to standard
 // output; one line per command ("label median min max runs peak_kb
-// sys_median user_median") goes to SUMMARY for the calling script. Any command that fails ends the measurement with status 1.
+// sys_median user_median") goes to SUMMARY for the calling script. Any command that fails ends the
+// measurement with status 1.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +86,9 @@ double median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     if (argc < 6 || std::strcmp(argv[4], "--") != 0) {
-        std::fputs("usage: side_by_side RUNS INPUT_BYTES SUMMARY -- LABEL COMMAND [ARG...] [-- ...]\n", stderr);
+        std::fputs(
+            "usage: side_by_side RUNS INPUT_BYTES SUMMARY -- LABEL COMMAND [ARG...] [-- ...]\n",
+            stderr);
         return 2;
     }
     const int runs = std::atoi(argv[1]);
@@ -122,19 +125,19 @@ int main(int argc, char** argv)
 
     std::FILE* summary = std::fopen(summary_path, "w");
     if (summary == nullptr) return 1;
-    std::printf("%-16s %10s %10s %21s %5s %10s %8s %8s %8s\n", "command", "MB/s", "median s", "range s",
-                "runs", "peak MB", "x input", "sys s", "user s");
+    std::printf("%-16s %10s %10s %21s %5s %10s %8s %8s %8s\n", "command", "MB/s", "median s",
+                "range s", "runs", "peak MB", "x input", "sys s", "user s");
     for (const command& c : commands) {
         double mid = median(c.seconds);
         auto [low, high] = std::minmax_element(c.seconds.begin(), c.seconds.end());
         double system_mid = median(c.system_seconds);
         double user_mid = median(c.user_seconds);
         double peak_bytes = static_cast<double>(c.peak_kb) * 1024.0;
-        std::printf("%-16s %10.1f %10.4f %10.4f-%-10.4f %5zu %10.1f %8.2f %8.4f %8.4f\n", c.label.c_str(),
-                    input_bytes / 1e6 / mid, mid, *low, *high, c.seconds.size(), peak_bytes / 1e6,
-                    peak_bytes / input_bytes, system_mid, user_mid);
-        std::fprintf(summary, "%s %.6f %.6f %.6f %zu %ld %.6f %.6f\n", c.label.c_str(), mid, *low, *high,
-                     c.seconds.size(), c.peak_kb, system_mid, user_mid);
+        std::printf("%-16s %10.1f %10.4f %10.4f-%-10.4f %5zu %10.1f %8.2f %8.4f %8.4f\n",
+                    c.label.c_str(), input_bytes / 1e6 / mid, mid, *low, *high, c.seconds.size(),
+                    peak_bytes / 1e6, peak_bytes / input_bytes, system_mid, user_mid);
+        std::fprintf(summary, "%s %.6f %.6f %.6f %zu %ld %.6f %.6f\n", c.label.c_str(), mid, *low,
+                     *high, c.seconds.size(), c.peak_kb, system_mid, user_mid);
     }
     return std::fclose(summary) == 0 ? 0 : 1;
 }

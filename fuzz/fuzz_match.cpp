@@ -18,9 +18,8 @@
 // them; every field read back from each record must be the reference's
 // group, and `write_report` writes their report, its standard output turned
 // to an in-memory file, which must be byte for byte `reference_report` of the
-// input (when every line is short enough to be compared). Any difference prints the input or line, escaped,
-// with both answers, and aborts, which libFuzzer reports as a crash and saves
-// the input.
+// input (when every line is short enough to be compared). Any difference prints the input or line,
+// escaped, with both answers, and aborts, which libFuzzer reports as a crash and saves the input.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -28,30 +27,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <span>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
 #include "entry_fields.h"
 #include "escaped.h"
-#include "report/line_matcher.h"
 #include "padded_text.h"
-#include "report/printer.h"
 #include "regex_reference.h"
-#include "rule_labels.h"
+#include "report/line_matcher.h"
+#include "report/printer.h"
 #include "report/searcher.h"
-#include "report/usual_line.h"
 #include "report/user_agent_rules.h"
+#include "report/usual_line.h"
+#include "rule_labels.h"
 
 namespace {
 
 constexpr std::size_t max_compared_line = 4096;
 
-constexpr std::array<std::string_view, 7> group_names{
-    "ip", "timestamp", "request", "status", "bytes", "referrer", "user_agent"};
+constexpr std::array<std::string_view, 7> group_names{"ip",    "timestamp", "request",   "status",
+                                                      "bytes", "referrer",  "user_agent"};
 
 [[noreturn]] void fail(const std::string& report)
 {
@@ -85,9 +84,9 @@ reference_match as_spans(std::string_view line, const std::optional<line_match>&
     reference_match spans;
     if (!match) return spans;
     spans.fits = true;
-    const std::array<std::string_view, 7> groups{match->ip,     match->timestamp, match->request,
-                                                 match->status, match->bytes,     match->referrer,
-                                                 match->user_agent};
+    const std::array<std::string_view, 7> groups{
+        match->ip,    match->timestamp, match->request,   match->status,
+        match->bytes, match->referrer,  match->user_agent};
     for (std::size_t group = 0; group < groups.size(); ++group) {
         spans.groups[group] = span_in(line, groups[group]);
     }
@@ -136,10 +135,11 @@ void check_classifiers(std::string_view line, std::string_view user_agent, const
     const std::string_view expected_browser = walk(browser_rules, browser_fallback, user_agent);
     if (os == expected_os && browser == expected_browser) return;
     fail("fuzz_match: a classifier disagrees with the walk of its rule list\n"
-         "line (" + std::to_string(line.size()) + " bytes): " + escaped(line) + "\n" +
-         "user agent (" + which + "): " + escaped(user_agent) + "\n" +
-         "classify_os: " + escaped(os) + ", walk: " + escaped(expected_os) + "\n" +
-         "classify_browser: " + escaped(browser) + ", walk: " + escaped(expected_browser) + "\n");
+         "line (" +
+         std::to_string(line.size()) + " bytes): " + escaped(line) + "\n" + "user agent (" + which +
+         "): " + escaped(user_agent) + "\n" + "classify_os: " + escaped(os) +
+         ", walk: " + escaped(expected_os) + "\n" + "classify_browser: " + escaped(browser) +
+         ", walk: " + escaped(expected_browser) + "\n");
 }
 
 // Whether two cuts give the same lines at the same places.
@@ -155,8 +155,10 @@ bool same_lines(const std::vector<std::string_view>& a, const std::vector<std::s
 void fail_cut(std::string_view input, const char* how, const std::vector<std::string_view>& lines,
               const std::vector<std::string_view>& expected)
 {
-    std::string report = "fuzz_match: " + std::string(how) + " disagrees with a plain split\n"
-                         "input: " + escaped(input) + "\ncut:";
+    std::string report = "fuzz_match: " + std::string(how) +
+                         " disagrees with a plain split\n"
+                         "input: " +
+                         escaped(input) + "\ncut:";
     for (std::string_view line : lines) report += " " + escaped(line);
     report += "\nplain split:";
     for (std::string_view line : expected) report += " " + escaped(line);
@@ -171,7 +173,8 @@ void check_line(std::string_view line)
         const reference_match found = as_spans(line, match);
         if (!same(found, expected)) {
             fail("fuzz_match: match_line disagrees with std::regex_search\n"
-                 "line (" + std::to_string(line.size()) + " bytes): " + escaped(line) + "\n" +
+                 "line (" +
+                 std::to_string(line.size()) + " bytes): " + escaped(line) + "\n" +
                  "std::regex_search: " + describe(line, expected) +
                  "match_line: " + describe(line, found));
         }
@@ -211,14 +214,16 @@ void check_fields(std::string_view input, const searched_log& log)
         if (!expected) continue;
         if (n == log.entries.size) fail("fuzz_match: fewer records than fitting lines\n");
         const entry_fields f = fields_of(log, n++);
-        const std::array<std::string_view, 6> found{f.ip, f.timestamp, f.request, f.status, f.bytes, f.referrer};
-        const std::array<std::string_view, 6> wanted{expected->ip,     expected->timestamp, expected->request,
-                                                     expected->status, expected->bytes,     expected->referrer};
+        const std::array<std::string_view, 6> found{f.ip,     f.timestamp, f.request,
+                                                    f.status, f.bytes,     f.referrer};
+        const std::array<std::string_view, 6> wanted{expected->ip,      expected->timestamp,
+                                                     expected->request, expected->status,
+                                                     expected->bytes,   expected->referrer};
         for (std::size_t i = 0; i < found.size(); ++i) {
             if (found[i] == wanted[i]) continue;
-            fail("fuzz_match: record " + std::to_string(n) + " reads back its " + std::string(group_names[i]) +
-                 " wrong\nline: " + escaped(line) + "\nrecord: " + escaped(found[i]) +
-                 "\nreference: " + escaped(wanted[i]) + "\n");
+            fail("fuzz_match: record " + std::to_string(n) + " reads back its " +
+                 std::string(group_names[i]) + " wrong\nline: " + escaped(line) +
+                 "\nrecord: " + escaped(found[i]) + "\nreference: " + escaped(wanted[i]) + "\n");
         }
     }
 }
@@ -245,7 +250,8 @@ std::optional<std::string> tool_report(std::string_view input)
         report.emplace();
         char chunk[65536];
         ssize_t got = 0;
-        while ((got = read(fd, chunk, sizeof chunk)) > 0) report->append(chunk, static_cast<std::size_t>(got));
+        while ((got = read(fd, chunk, sizeof chunk)) > 0)
+            report->append(chunk, static_cast<std::size_t>(got));
         if (got < 0) report.reset();
     }
     close(fd);
@@ -258,7 +264,8 @@ void check_report(std::string_view input)
     const std::optional<std::string> found = tool_report(input);
     if (found == expected) return;
     fail("fuzz_match: the tool's report differs from the reference report\n"
-         "input (" + std::to_string(input.size()) + " bytes): " + escaped(input) + "\n" +
+         "input (" +
+         std::to_string(input.size()) + " bytes): " + escaped(input) + "\n" +
          "reference report: " + escaped(expected) + "\n" +
          "tool's report: " + (found ? escaped(*found) : std::string("none: a step failed")) + "\n");
 }

@@ -29,8 +29,8 @@ namespace {
 
 [[noreturn]] void fail(std::string_view input, const std::string& what)
 {
-    const std::string report = "fuzz_memory_text: " + what + "\ninput (" + std::to_string(input.size()) +
-                               " bytes): " + escaped(input) + "\n";
+    const std::string report = "fuzz_memory_text: " + what + "\ninput (" +
+                               std::to_string(input.size()) + " bytes): " + escaped(input) + "\n";
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
     std::abort();
@@ -39,17 +39,19 @@ namespace {
 // Whether `inner` is empty or lies within `outer`.
 bool within(std::string_view inner, std::string_view outer)
 {
-    return inner.empty() ||
-           (inner.data() >= outer.data() && inner.data() + inner.size() <= outer.data() + outer.size());
+    return inner.empty() || (inner.data() >= outer.data() &&
+                             inner.data() + inner.size() <= outer.data() + outer.size());
 }
 
 // The walk from `path` up to the root, as the reader of the files takes it.
 void check_walk(std::string_view input, std::string_view path)
 {
     std::string_view group = group_name(path);
-    if (!within(group, path)) fail(input, "group_name(" + escaped(path) + ") is not within the path");
+    if (!within(group, path))
+        fail(input, "group_name(" + escaped(path) + ") is not within the path");
     if (group.starts_with('/') || group.ends_with('/')) {
-        fail(input, "group_name(" + escaped(path) + ") is " + escaped(group) + ", with a slash at an end");
+        fail(input,
+             "group_name(" + escaped(path) + ") is " + escaped(group) + ", with a slash at an end");
     }
     if (parent_group(path) != parent_group(group)) {
         fail(input, "parent_group(" + escaped(path) + ") is not the parent of its group_name");
@@ -62,7 +64,8 @@ void check_walk(std::string_view input, std::string_view path)
                             ", not a shorter name at its start");
         }
         group = parent;
-        if (++steps > path.size()) fail(input, "the walk up " + escaped(path) + " takes more steps than it has bytes");
+        if (++steps > path.size())
+            fail(input, "the walk up " + escaped(path) + " takes more steps than it has bytes");
     }
 }
 
@@ -73,7 +76,8 @@ void check_groups(std::string_view input)
     std::string_view lines = input;
     std::size_t found = 0;
     while (const std::optional<memory_group> group = next_memory_group(lines)) {
-        if (!within(group->path, input)) fail(input, "a group's path " + escaped(group->path) + " is not within the text");
+        if (!within(group->path, input))
+            fail(input, "a group's path " + escaped(group->path) + " is not within the text");
         if (!within(lines, input)) fail(input, "what is left of the text is not within it");
         if (++found > line_count) fail(input, "more groups than the text has lines");
         check_walk(input, group->path);
@@ -89,13 +93,16 @@ std::string_view next_piece(std::string_view& rest)
     return piece;
 }
 
-void check_room(std::string_view input, std::uint64_t limit, const group_use& use, group_version version)
+void check_room(std::string_view input, std::uint64_t limit, const group_use& use,
+                group_version version)
 {
     const std::uint64_t room = room_under_limit(limit, use, version);
     if (room > limit) {
-        fail(input, "room " + std::to_string(room) + " is more than the limit " + std::to_string(limit));
+        fail(input,
+             "room " + std::to_string(room) + " is more than the limit " + std::to_string(limit));
     }
-    const std::uint64_t without_stat = room_under_limit(limit, group_use{.usage = use.usage, .stat = {}}, version);
+    const std::uint64_t without_stat =
+        room_under_limit(limit, group_use{.usage = use.usage, .stat = {}}, version);
     if (room < without_stat) {
         fail(input, "room " + std::to_string(room) + " with memory.stat is less than " +
                         std::to_string(without_stat) + " without it");

@@ -41,7 +41,9 @@ int main(int argc, char** argv)
     if (size != 0 && size == bytes) {
         void* const room = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANON, -1, 0);
         if (room != MAP_FAILED) {
-            std::fputs("address_limit: this system does not hold a process to its limit on address space\n", stderr);
+            std::fputs("address_limit: this system does not hold a process to its limit on address "
+                       "space\n",
+                       stderr);
             return 125;
         }
     }

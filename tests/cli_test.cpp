@@ -1,8 +1,8 @@
 // The whole program as a process: exact standard output, standard error and
 // exit status, on small fixtures written to a fresh temporary folder.
 #include "fifo_writer.h"
-#include "platform/large_buffers.h"
 #include "memory/log_file.h"
+#include "platform/large_buffers.h"
 #include "regex_reference.h"
 
 #include <gtest/gtest.h>
@@ -62,18 +62,18 @@ void write_file(const fs::path& path, std::string_view bytes)
 }
 
 struct outcome {
-    int status = -1;  // exit status, or -1 when ended by a signal
-    int signal = 0;   // the signal that ended it, if any
+    int status = -1; // exit status, or -1 when ended by a signal
+    int signal = 0;  // the signal that ended it, if any
     std::string out;
     std::string err;
 };
 
 struct run_options {
     std::string stdin_path = "/dev/null";
-    std::string stdout_path;  // empty: captured
-    fs::path cwd;             // empty: the test's folder
-    int stdout_fd = -1;       // used instead of a path when set
-    std::size_t address_limit = 0;  // bytes of address space, by address_limit; 0: no limit
+    std::string stdout_path;              // empty: captured
+    fs::path cwd;                         // empty: the test's folder
+    int stdout_fd = -1;                   // used instead of a path when set
+    std::size_t address_limit = 0;        // bytes of address space, by address_limit; 0: no limit
     std::vector<std::string> environment; // NAME=VALUE, before the test's own
 };
 
@@ -100,7 +100,8 @@ protected:
     {
         const fs::path out_path = dir / ".stdout";
         const fs::path err_path = dir / ".stderr";
-        const std::string out_target = options.stdout_path.empty() ? out_path.string() : options.stdout_path;
+        const std::string out_target =
+            options.stdout_path.empty() ? out_path.string() : options.stdout_path;
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -108,9 +109,11 @@ protected:
         if (options.stdout_fd >= 0) {
             posix_spawn_file_actions_adddup2(&actions, options.stdout_fd, 1);
         } else {
-            posix_spawn_file_actions_addopen(&actions, 1, out_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            posix_spawn_file_actions_addopen(&actions, 1, out_target.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
         }
-        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const std::string cwd = options.cwd.empty() ? dir.string() : options.cwd.string();
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
@@ -125,7 +128,8 @@ protected:
 
         std::vector<std::string> words{LOGREPORT_BINARY};
         if (options.address_limit != 0) {
-            words.insert(words.begin(), {LOGREPORT_ADDRESS_LIMIT, std::to_string(options.address_limit)});
+            words.insert(words.begin(),
+                         {LOGREPORT_ADDRESS_LIMIT, std::to_string(options.address_limit)});
         }
         words.insert(words.end(), args.begin(), args.end());
         const std::vector<std::string> prefix = emulator_words();
@@ -149,7 +153,8 @@ protected:
         if (spawned != 0) return result;
 
         int wait_status = 0;
-        while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {}
+        while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+        }
         if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
         if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
         if (options.stdout_path.empty() && options.stdout_fd < 0) result.out = read_file(out_path);
@@ -158,9 +163,10 @@ protected:
     }
 };
 
-const std::string one_line = R"(192.0.2.9 - - [22/Dec/2026:10:00:00 +0000] "GET / HTTP/1.1" 200 12 "-" "curl/8.11.1")";
-const std::string one_block =
-    "Entry #1:\n  IP:      192.0.2.9\n  OS:      Unknown OS\n  Browser: curl (CLI Tool)\n  Status:  200\n\n";
+const std::string one_line =
+    R"(192.0.2.9 - - [22/Dec/2026:10:00:00 +0000] "GET / HTTP/1.1" 200 12 "-" "curl/8.11.1")";
+const std::string one_block = "Entry #1:\n  IP:      192.0.2.9\n  OS:      Unknown OS\n  Browser: "
+                              "curl (CLI Tool)\n  Status:  200\n\n";
 
 std::string with_crlf(std::string_view text)
 {
@@ -222,7 +228,10 @@ TEST_F(Cli, PieceEndsInsideALineChangeNothing)
         // Short lines that do not fit, up to where the line must start.
         std::string log;
         while (log.size() < read_piece_bytes - c.into_line) {
-            log += std::string(std::min<std::size_t>(99, read_piece_bytes - c.into_line - log.size() - 1), 'f') + "\n";
+            log += std::string(
+                       std::min<std::size_t>(99, read_piece_bytes - c.into_line - log.size() - 1),
+                       'f') +
+                   "\n";
         }
         log += one_line + line_end + one_line + line_end;
         ASSERT_EQ(log.substr(read_piece_bytes - c.into_line, one_line.size()), one_line);
@@ -256,7 +265,8 @@ TEST_F(Cli, EntriesAreNumberedByRecordNotByLine)
     outcome r = run({"mixed.log"});
     EXPECT_EQ(r.status, 0);
     std::string expected;
-    for (const char* n : {"1", "2", "3"}) expected += "Entry #"s + n + one_block.substr(one_block.find(':'));
+    for (const char* n : {"1", "2", "3"})
+        expected += "Entry #"s + n + one_block.substr(one_block.find(':'));
     EXPECT_EQ(r.out, expected);
 }
 
@@ -264,7 +274,8 @@ TEST_F(Cli, FileThatCannotBeLoaded)
 {
     fs::create_directory(dir / "a directory");
     const std::string absolute_missing = (dir / "missing.log").string();
-    const std::string paths[] = {"missing.log", "./no/such/dir/x.log", absolute_missing, "a directory", "-", ""};
+    const std::string paths[] = {
+        "missing.log", "./no/such/dir/x.log", absolute_missing, "a directory", "-", ""};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         outcome r = run({path});
@@ -420,7 +431,8 @@ TEST_F(Cli, MegabyteLinesAreReported)
     const std::string agent(std::size_t{3} << 20, 'A');
     const std::string address(std::size_t{1} << 20, '9');
     fixture("long.log", "x\n" + address + " - - [t] \"GET / HTTP/1.1\" 503 - \"-\" \"" + agent +
-                            " Android Firefox/1\"\r\n" + std::string(std::size_t{2} << 20, '"') + "\n");
+                            " Android Firefox/1\"\r\n" + std::string(std::size_t{2} << 20, '"') +
+                            "\n");
     outcome r = run({"long.log"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Entry #1:\n  IP:      " + address +
@@ -438,10 +450,12 @@ class CliAddressLimit : public Cli {
 protected:
     void SetUp() override
     {
-        if (LOGREPORT_SANITIZED) GTEST_SKIP() << "the sanitizers need more address space than any limit here";
+        if (LOGREPORT_SANITIZED)
+            GTEST_SKIP() << "the sanitizers need more address space than any limit here";
         if (!emulator.empty()) {
-            GTEST_SKIP() << "under an emulator the limit falls on the emulator, whose own memory and its "
-                            "reservation of the guest's address space dwarf the tool's";
+            GTEST_SKIP()
+                << "under an emulator the limit falls on the emulator, whose own memory and its "
+                   "reservation of the guest's address space dwarf the tool's";
         }
         Cli::SetUp();
         // address_limit says with 125 that this system sets no such limit or does not hold a
@@ -461,7 +475,8 @@ protected:
             run_options options;
             options.address_limit = too_small + (enough - too_small) / 2;
             const outcome r = run({}, options);
-            (r.status == 1 && r.err == "usage: logreport FILE\n" ? enough : too_small) = options.address_limit;
+            (r.status == 1 && r.err == "usage: logreport FILE\n" ? enough : too_small) =
+                options.address_limit;
         }
         return enough;
     }
@@ -479,7 +494,8 @@ std::string mixed_log(std::size_t lines)
     std::string log;
     for (std::size_t i = 0; i < lines; ++i) {
         log += shapes[i % std::size(shapes)];
-        if (i % 997 == 0) log += " " + std::string(3000, 'u') + " \"x\" \"agent " + std::to_string(i) + "\"";
+        if (i % 997 == 0)
+            log += " " + std::string(3000, 'u') + " \"x\" \"agent " + std::to_string(i) + "\"";
         log += '\n';
     }
     return log;
@@ -495,7 +511,8 @@ TEST_F(CliAddressLimit, EveryLimitGivesTheReportOrThePhasesMessage)
     int reports = 0;
     int load_errors = 0;
     int write_errors = 0;
-    for (std::size_t limit = floor; limit <= floor + (std::size_t{16} << 20); limit += std::size_t{64} << 10) {
+    for (std::size_t limit = floor; limit <= floor + (std::size_t{16} << 20);
+         limit += std::size_t{64} << 10) {
         SCOPED_TRACE("limit " + std::to_string(limit) + " bytes, the start floor + " +
                      std::to_string((limit - floor) >> 10) + " KiB");
         run_options options;
@@ -504,7 +521,8 @@ TEST_F(CliAddressLimit, EveryLimitGivesTheReportOrThePhasesMessage)
         ASSERT_EQ(r.signal, 0);
         if (r.status == 0) {
             ++reports;
-            ASSERT_TRUE(r.out == expected) << "a report that is not the whole report, with status 0";
+            ASSERT_TRUE(r.out == expected)
+                << "a report that is not the whole report, with status 0";
             ASSERT_EQ(r.err, "");
         } else if (r.err == "Error loading mixed.log\n") {
             ++load_errors;
@@ -514,7 +532,8 @@ TEST_F(CliAddressLimit, EveryLimitGivesTheReportOrThePhasesMessage)
             ++write_errors;
             ASSERT_EQ(r.status, 1);
             ASSERT_EQ(r.err, "Error writing report\n");
-            ASSERT_TRUE(expected.starts_with(r.out)) << "what was written is not the report's beginning";
+            ASSERT_TRUE(expected.starts_with(r.out))
+                << "what was written is not the report's beginning";
         }
     }
     EXPECT_GT(load_errors, 0) << "no limit was too small to load the file";
@@ -550,10 +569,13 @@ TEST_F(CliAddressLimit, RuleOfThumbHoldsForFilesAndStreams)
     std::string log = mixed_log(100000);
     const std::size_t MiB = std::size_t{1} << 20;
     ASSERT_LT(log.size(), 17 * MiB);
-    while (log.size() < 17 * MiB) log += "not an access log line, " + std::to_string(log.size()) + "\n";
+    while (log.size() < 17 * MiB)
+        log += "not an access log line, " + std::to_string(log.size()) + "\n";
     const std::string expected = reference_report(log);
     std::size_t fits = 0;
-    for (std::size_t at = expected.find("Entry #"); at != std::string::npos; at = expected.find("Entry #", at + 1)) ++fits;
+    for (std::size_t at = expected.find("Entry #"); at != std::string::npos;
+         at = expected.find("Entry #", at + 1))
+        ++fits;
     fixture("mixed.log", log);
     const fs::path fifo = dir / "mixed.fifo";
     std::string no_fifo;
@@ -604,7 +626,8 @@ TEST_F(Cli, RealLogAgreesWithReference)
     const fs::path sample =
         required ? fs::path(named) : source_dir / "../shared/corpus/apache_combined_10k.log";
     if (!fs::exists(sample)) {
-        if (required) FAIL() << "LOGREPORT_REAL_LOG names " << sample.string() << ", which is missing";
+        if (required)
+            FAIL() << "LOGREPORT_REAL_LOG names " << sample.string() << ", which is missing";
         GTEST_SKIP() << "needs the real-log sample " << sample.lexically_normal().string()
                      << " (../shared/corpus/apache_combined_10k.log beside the project)";
     }

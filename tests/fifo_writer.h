@@ -29,7 +29,8 @@ inline bool make_fifo(const std::filesystem::path& path, std::string& why)
     if (::mkfifo(path.c_str(), 0600) == 0) return true;
     const int error = errno;
     why = "no FIFO can be made at " + path.string() + ": " + std::strerror(error);
-    if (error != ENOSYS && error != ENOTSUP && error != EOPNOTSUPP && error != EPERM) ADD_FAILURE() << why;
+    if (error != ENOSYS && error != ENOTSUP && error != EOPNOTSUPP && error != EPERM)
+        ADD_FAILURE() << why;
     return false;
 }
 

@@ -7,9 +7,9 @@
 // enough for the reference engine; the long hostile lines at the end have
 // answers known by construction. Every line is handed over with the padding
 // that the tool's texts have, since the searches read past a line's end.
-#include "report/line_matcher.h"
 #include "padded_text.h"
 #include "regex_reference.h"
+#include "report/line_matcher.h"
 #include "report/usual_line.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +35,8 @@ reference_match spans_of(std::string_view line, const std::optional<line_match>&
     reference_match result;
     if (!found) return result;
     result.fits = true;
-    const std::string_view groups[7] = {found->ip,     found->timestamp, found->request,
-                                        found->status, found->bytes,     found->referrer,
+    const std::string_view groups[7] = {found->ip,        found->timestamp, found->request,
+                                        found->status,    found->bytes,     found->referrer,
                                         found->user_agent};
     for (std::size_t group = 0; group < 7; ++group) {
         result.groups[group] = {static_cast<std::size_t>(groups[group].data() - line.data()),
@@ -118,13 +118,15 @@ const table_case table[] = {
     {"user name instead of hyphen", R"(h - frank [t] "r" 200 1 "f" "u")", false},
     {"identity instead of hyphen", R"(h ident - [t] "r" 200 1 "f" "u")", false},
     {"double hyphen as user", R"(h - -- [t] "r" 200 1 "f" "u")", false},
-    {"runs of spaces and tabs between fields", "h \t - \t\t- \t [t]\t \"r\"  \t200\t\t1  \"f\"\t\"u\"", true},
+    {"runs of spaces and tabs between fields",
+     "h \t - \t\t- \t [t]\t \"r\"  \t200\t\t1  \"f\"\t\"u\"", true},
     {"every whitespace kind between fields", "h\v-\f-\r[t]\n\"r\"\t200 1\v\"f\"\f\"u\"", true},
     {"no whitespace before the bracket", R"(h - -[t] "r" 200 1 "f" "u")", false},
     {"no whitespace before the request", R"(h - - [t]"r" 200 1 "f" "u")", false},
     {"no whitespace before the user agent", R"(h - - [t] "r" 200 1 "f""u")", false},
     {"leading spaces skipped", "   h - - [t] \"r\" 200 1 \"f\" \"u\"", true},
-    {"a prefix of several tokens skipped", R"(Dec 22 host nginx: h - - [t] "r" 200 1 "f" "u")", true},
+    {"a prefix of several tokens skipped", R"(Dec 22 host nginx: h - - [t] "r" 200 1 "f" "u")",
+     true},
     {"a prefix glued to the address", R"(prefix:h - - [t] "r" 200 1 "f" "u")", true},
     {"trailing fields ignored", R"(h - - [t] "r" 200 1 "f" "u" extra "more")", true},
     {"carriage return at the end ignored", "h - - [t] \"r\" 200 1 \"f\" \"u\"\r", true},
@@ -138,18 +140,23 @@ const table_case table[] = {
     {"time holding an opening bracket", R"(h - - [[t] "r" 200 1 "f" "u")", true},
     {"closing bracket inside the time", R"(h - - [t]t] "r" 200 1 "f" "u")", false},
     {"brackets inside the request", R"(h - - [t] "r]" 200 1 "f" "u")", true},
-    {"a near miss, then a line further on", R"(a - - [t] "r" 200 x b - - [t] "r" 200 1 "f" "u")", true},
+    {"a near miss, then a line further on", R"(a - - [t] "r" 200 x b - - [t] "r" 200 1 "f" "u")",
+     true},
     {"a fit inside the time of a failed attempt", R"(a - - [x b - - [t] "r" 200 1 "f" "u")", true},
     {"an attempt failing after a shared bracket", R"(a - - [x b - - [y] "r" 2 1 "f")", false},
     {"the address may be any bytes", "\xff\x80\x01!- - - [t] \"r\" 200 1 \"f\" \"u\"", true},
     {"NUL bytes are not whitespace", "h\0x - - [t] \"r\" 200 1 \"f\" \"u\""s, true},
     {"NUL inside fields", "h - - [\0] \"\0\" 200 1 \"\0\" \"\0\""s, true},
     {"NUL instead of a space", "h -\0- [t] \"r\" 200 1 \"f\" \"u\""s, false},
-    {"high bytes are not whitespace", "h - - [t] \"r\" 200\xa0" "1 \"f\" \"u\"", false},
+    {"high bytes are not whitespace",
+     "h - - [t] \"r\" 200\xa0"
+     "1 \"f\" \"u\"",
+     false},
     {"hyphen as the address", R"(- - - [t] "r" 200 1 "f" "u")", true},
     {"the address made of hyphens and brackets", R"(-[- - - [t] "r" 200 1 "f" "u")", true},
     {"one hyphen too few", R"(- - [t] "r" 200 1 "f" "u")", false},
-    {"two lines glued by a line feed", "x - - [t] \"r\" 1 1 \"f\" \"u\"\ny - - [t] \"r\" 2 2 \"f\" \"u\"", true},
+    {"two lines glued by a line feed",
+     "x - - [t] \"r\" 1 1 \"f\" \"u\"\ny - - [t] \"r\" 2 2 \"f\" \"u\"", true},
     {"the line ends after each field", R"(h - - [t] "r" 200 1)", false},
 };
 
@@ -203,8 +210,10 @@ const std::string_view templates[] = {
 
 // Bytes and pieces that decide whether and where the pattern fits.
 const std::string_view pieces[] = {
-    " ", "\t", "\n", "\v", "\f", "\r", "-", "[", "]", "\"", "\\", "0", "7", std::string_view("\0", 1),
-    "\x80", "\xff", "\xa0", "a", " - - [", "] \"", "\" 200 ", " - ", "\" \"", " 1 ", "- -",
+    " ",    "\t",    "\n",   "\v",  "\f",     "\r",   "-",
+    "[",    "]",     "\"",   "\\",  "0",      "7",    std::string_view("\0", 1),
+    "\x80", "\xff",  "\xa0", "a",   " - - [", "] \"", "\" 200 ",
+    " - ",  "\" \"", " 1 ",  "- -",
 };
 
 TEST(LineMatcher, GeneratedLinesAgreeWithReference)
@@ -219,11 +228,21 @@ TEST(LineMatcher, GeneratedLinesAgreeWithReference)
             std::size_t at = below(line.size() + 1);
             std::string_view piece = pieces[below(std::size(pieces))];
             switch (below(5)) {
-            case 0: line.insert(at, piece); break;
-            case 1: line.replace(at, std::min(piece.size(), line.size() - at), piece); break;
-            case 2: line.erase(at, 1 + below(3)); break;
-            case 3: line.insert(at, line.substr(below(line.size() + 1), below(12))); break;
-            default: if (at < line.size()) line[at] = static_cast<char>(random()); break;
+            case 0:
+                line.insert(at, piece);
+                break;
+            case 1:
+                line.replace(at, std::min(piece.size(), line.size() - at), piece);
+                break;
+            case 2:
+                line.erase(at, 1 + below(3));
+                break;
+            case 3:
+                line.insert(at, line.substr(below(line.size() + 1), below(12)));
+                break;
+            default:
+                if (at < line.size()) line[at] = static_cast<char>(random());
+                break;
             }
         }
         expect_agrees_with_reference(line);
@@ -311,11 +330,11 @@ TEST(LineMatcher, HostileLinesWithoutAFit)
 }
 
 struct hostile_fit {
-    std::string_view shape;     // repeated over the whole line
-    std::string_view suffix;    // completes one attempt
+    std::string_view shape;  // repeated over the whole line
+    std::string_view suffix; // completes one attempt
     std::string_view ip;
     bool fit_in_last_repetition; // or else at the very start
-    std::ptrdiff_t ip_shift;    // where the address starts in that repetition
+    std::ptrdiff_t ip_shift;     // where the address starts in that repetition
 };
 
 TEST(LineMatcher, HostilePrefixThenAFit)
@@ -422,7 +441,8 @@ TEST(LineMatcher, MegabyteFieldsAreKeptWhole)
     const std::string agent = repeated("Mozilla/5.0 (X11; Linux) ", std::size_t{8} << 20);
     const std::string time = repeated("t ", std::size_t{3} << 20);
     const std::string address = repeated("\x80", std::size_t{2} << 20);
-    const padded_text line(address + " - - [" + time + "] \"GET / HTTP/1.1\" 200 1 \"-\" \"" + agent + "\"");
+    const padded_text line(address + " - - [" + time + "] \"GET / HTTP/1.1\" 200 1 \"-\" \"" +
+                           agent + "\"");
     std::optional<line_match> m = match_line(line);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->ip, address);
@@ -536,7 +556,6 @@ TEST(UsualLine, AddressEndsAtWhitespaceOnly)
     }
 }
 
-
 // The lines that the search visits, each checked to be a view of the text
 // itself, the bytes right after the line feed that ended the line before it,
 // and each with the general matcher's answer for it.
@@ -546,7 +565,8 @@ std::vector<std::string> lines_of(std::string_view whole)
     std::vector<std::string> lines;
     const char* expected_start = text.begin();
     for_each_match(text, [&](std::string_view line, const std::optional<line_match>& fit) {
-        EXPECT_EQ(line.data(), expected_start) << "line " << lines.size() << " is not where it stands";
+        EXPECT_EQ(line.data(), expected_start)
+            << "line " << lines.size() << " is not where it stands";
         EXPECT_EQ(spans_of(line, fit), tool_match(line)) << escaped(line);
         expected_start = line.data() + line.size() + 1;
         lines.emplace_back(line);

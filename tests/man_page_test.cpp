@@ -141,7 +141,7 @@ rule_table read_rule_table(std::string_view page, std::string_view name)
         return table;
     }
     ++at;
-    if (at < lines.size() && lines[at].ends_with(';')) ++at; // the options
+    if (at < lines.size() && lines[at].ends_with(';')) ++at;     // the options
     while (at < lines.size() && !lines[at].ends_with('.')) ++at; // the formats
     ++at;
     bool heading = true;
@@ -183,22 +183,20 @@ std::string table_difference(std::string_view page, std::string_view name,
     if (!table.problem.empty()) return table.problem;
     std::ostringstream difference;
     for (std::size_t i = 0; i < std::max(rules.size(), table.rules.size()); ++i) {
-        std::string code = i < rules.size() ? std::string(rules[i].marker) + " -> " +
-                                                  std::string(rules[i].label)
-                                            : "(nothing)";
+        std::string code = i < rules.size()
+                               ? std::string(rules[i].marker) + " -> " + std::string(rules[i].label)
+                               : "(nothing)";
         std::string man = i < table.rules.size()
                               ? table.rules[i].first + " -> " + table.rules[i].second
                               : "(nothing)";
         if (code != man) {
-            difference << "rule " << i + 1 << ": code has " << code << ", page has " << man
-                       << "\n";
+            difference << "rule " << i + 1 << ": code has " << code << ", page has " << man << "\n";
         }
     }
     if (!table.fallback) {
         difference << "no fallback row\n";
     } else if (*table.fallback != fallback) {
-        difference << "fallback: code has " << fallback << ", page has " << *table.fallback
-                   << "\n";
+        difference << "fallback: code has " << fallback << ", page has " << *table.fallback << "\n";
     }
     return difference.str();
 }
@@ -241,7 +239,7 @@ TEST(ManPage, HeaderCarriesTheVersionAndReleaseDate)
                             [](std::string_view line) { return line.starts_with(".TH "); }),
               1);
     const std::vector<std::string> expected = {
-        ".TH", "LOGREPORT", "1", LOGREPORT_RELEASE_DATE, "logreport " LOGREPORT_VERSION,
+        ".TH",          "LOGREPORT", "1", LOGREPORT_RELEASE_DATE, "logreport " LOGREPORT_VERSION,
         "User Commands"};
     EXPECT_EQ(request_arguments(*header), expected) << *header;
 }
@@ -280,8 +278,10 @@ TEST(ManPage, RuleTableCheckSeesDrift)
     const std::string browser_first_row = rule_row(1, browser_first.marker, browser_first.label);
     const drift drifts[] = {
         {"two rules swapped",
-         rule_row(1, os_first.marker, os_first.label) + rule_row(2, os_second.marker, os_second.label),
-         rule_row(1, os_second.marker, os_second.label) + rule_row(2, os_first.marker, os_first.label)},
+         rule_row(1, os_first.marker, os_first.label) +
+             rule_row(2, os_second.marker, os_second.label),
+         rule_row(1, os_second.marker, os_second.label) +
+             rule_row(2, os_first.marker, os_first.label)},
         {"a marker changed", browser_first_row,
          rule_row(1, std::string(browser_first.marker) + "x", browser_first.label)},
         {"a label changed", browser_first_row,
@@ -345,9 +345,11 @@ TEST(ManPage, ExampleBlockCheckSeesDrift)
         drifts.push_back({"row " + std::to_string(row + 1) + " dropped", row, 1, {}});
     }
     for (std::size_t row = 0; row + 1 < rows; ++row) {
-        drifts.push_back({"rows " + std::to_string(row + 1) + " and " + std::to_string(row + 2) +
-                              " swapped",
-                          row, 2, {block[row + 1], block[row]}});
+        drifts.push_back(
+            {"rows " + std::to_string(row + 1) + " and " + std::to_string(row + 2) + " swapped",
+             row,
+             2,
+             {block[row + 1], block[row]}});
     }
     drifts.push_back({"a label changed", 1, 1, {relabelled}});
     drifts.push_back({"a line added", rows, 0, {"  Size:    1"}});
@@ -359,7 +361,9 @@ TEST(ManPage, ExampleBlockCheckSeesDrift)
         if (field != block_field::os && field != block_field::browser) continue;
         unknown_labels.push_back(std::string(block_lines[row].label) + "No such label" +
                                  std::string(block_lines[row].after));
-        drifts.push_back({"row " + std::to_string(row + 1) + " shows no label of its list", row, 1,
+        drifts.push_back({"row " + std::to_string(row + 1) + " shows no label of its list",
+                          row,
+                          1,
                           {unknown_labels.back()}});
     }
     for (const drift& d : drifts) {

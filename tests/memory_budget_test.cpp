@@ -47,12 +47,15 @@ TEST(MemoryBudget, IsWhatCanBeHadLessTheMargin)
     // A sixteenth and 16 MiB are kept: 8 GiB leaves 8 GiB - 512 MiB - 16 MiB.
     const budget_case cases[] = {
         {"physical memory alone", {std::nullopt, std::nullopt, std::nullopt, 8 * GiB}, 8036286464},
-        {"available memory, not the physical", {2 * GiB, std::nullopt, std::nullopt, 8 * GiB}, 1996488704},
+        {"available memory, not the physical",
+         {2 * GiB, std::nullopt, std::nullopt, 8 * GiB},
+         1996488704},
         {"available memory and free swap", {2 * GiB, 1 * GiB, std::nullopt, 8 * GiB}, 3003121664},
         {"swap alone tells nothing", {std::nullopt, 1 * GiB, std::nullopt, 8 * GiB}, 8036286464},
         {"a group's room below the machine's", {2 * GiB, 1 * GiB, 512 * MiB, 8 * GiB}, 486539264},
         {"a group's room above the machine's", {2 * GiB, 1 * GiB, 64 * GiB, 8 * GiB}, 3003121664},
-        {"a group's room with nothing else known", {std::nullopt, std::nullopt, 512 * MiB, std::nullopt},
+        {"a group's room with nothing else known",
+         {std::nullopt, std::nullopt, 512 * MiB, std::nullopt},
          486539264},
         {"just above the margin", {32 * MiB, 0, std::nullopt, 8 * GiB}, 14680064},
         {"less than the margin", {16 * MiB, 0, std::nullopt, 8 * GiB}, 0},

@@ -54,7 +54,8 @@ std::string reference_block(std::size_t number, const line_match& fit)
 {
     return "Entry #" + std::to_string(number) + ":\n  IP:      " + std::string(fit.ip) +
            "\n  OS:      " + std::string(walk_rules(os_rules, os_fallback, fit.user_agent)) +
-           "\n  Browser: " + std::string(walk_rules(browser_rules, browser_fallback, fit.user_agent)) +
+           "\n  Browser: " +
+           std::string(walk_rules(browser_rules, browser_fallback, fit.user_agent)) +
            "\n  Status:  " + std::string(fit.status) + "\n\n";
 }
 
@@ -63,7 +64,8 @@ std::string reference_report(std::string_view log)
     std::string report;
     std::size_t n = 0;
     for (std::string_view line : reference_lines(log)) {
-        if (std::optional<line_match> fit = regex_line_match(line)) report += reference_block(++n, *fit);
+        if (std::optional<line_match> fit = regex_line_match(line))
+            report += reference_block(++n, *fit);
     }
     return report;
 }

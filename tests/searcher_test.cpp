@@ -59,9 +59,12 @@ void expect_reference_records(std::string_view text, const searched_log& log)
         if (!expected) continue;
         ASSERT_LT(n, log.entries.size);
         const std::vector<std::string_view> want = {
-            expected->ip,       expected->timestamp,
-            expected->request,  expected->status,
-            expected->bytes,    expected->referrer,
+            expected->ip,
+            expected->timestamp,
+            expected->request,
+            expected->status,
+            expected->bytes,
+            expected->referrer,
             walk_rules(os_rules, os_fallback, expected->user_agent),
             walk_rules(browser_rules, browser_fallback, expected->user_agent)};
         const entry_fields got = fields_of(log, n);
@@ -135,7 +138,8 @@ TEST(Searcher, LongAddressesAndStatusesReadBackWhole)
 {
     std::string text;
     const std::size_t digits[] = {1, 65534, 65535, 65536, 100000};
-    for (const std::size_t n : digits) text += "a - - [t] \"r\" " + std::string(n, '7') + " - \"\" \"\"\n";
+    for (const std::size_t n : digits)
+        text += "a - - [t] \"r\" " + std::string(n, '7') + " - \"\" \"\"\n";
     const std::optional<searched_log> log = search(text);
     ASSERT_TRUE(log);
     ASSERT_EQ(log->entries.size, std::size(digits));
@@ -162,10 +166,11 @@ TEST(Searcher, LongAddressesAndStatusesReadBackWhole)
 
 TEST(Searcher, RecordsComeInLineOrderWithTheirLabels)
 {
-    const std::string text = line("2001:db8:85a3:0:0:8a2e:370:7334", "GET /a HTTP/1.1", "https://example.com/",
-                                  "Mozilla/5.0 (X11; Linux x86_64) Chrome/131.0.0.0") +
-                             "not a line of the log\n" + line("192.0.2.1", "GET / HTTP/1.1", "-", "curl/8.11.1") +
-                             line("192.0.2.2", std::string(1 << 20, 'r'), std::string(300, 'f'), "");
+    const std::string text =
+        line("2001:db8:85a3:0:0:8a2e:370:7334", "GET /a HTTP/1.1", "https://example.com/",
+             "Mozilla/5.0 (X11; Linux x86_64) Chrome/131.0.0.0") +
+        "not a line of the log\n" + line("192.0.2.1", "GET / HTTP/1.1", "-", "curl/8.11.1") +
+        line("192.0.2.2", std::string(1 << 20, 'r'), std::string(300, 'f'), "");
     const std::optional<searched_log> log = search(text);
     ASSERT_TRUE(log);
     ASSERT_EQ(log->entries.size, 3u);
@@ -187,7 +192,8 @@ TEST(Searcher, RecordsComeInLineOrderWithTheirLabels)
 
 TEST(Searcher, EmptyAndUnfitTextsGiveNoRecords)
 {
-    for (std::string_view text : {"", "\n\n\n", "192.0.2.1 - alice [t] \"GET / HTTP/1.1\" 200 1 \"-\" \"-\"\n"}) {
+    for (std::string_view text :
+         {"", "\n\n\n", "192.0.2.1 - alice [t] \"GET / HTTP/1.1\" 200 1 \"-\" \"-\"\n"}) {
         const std::optional<searched_log> log = search(text);
         ASSERT_TRUE(log);
         EXPECT_EQ(log->entries.size, 0u);
@@ -206,10 +212,8 @@ TEST(Searcher, RecordsStopAtTheBudget)
         bool searches;
     };
     const budget_case cases[] = {
-        {0, sizeof(user_agent_memo), true},
-        {0, sizeof(user_agent_memo) - 1, false},
-        {1024, first_room, true},
-        {1024, first_room - 1, false},
+        {0, sizeof(user_agent_memo), true}, {0, sizeof(user_agent_memo) - 1, false},
+        {1024, first_room, true},           {1024, first_room - 1, false},
         {1025, first_room, false},
     };
     for (const budget_case& c : cases) {

@@ -61,7 +61,8 @@ TEST(UserAgentMemo, AgentsSharingASlotAreNotTakenForEachOther)
         ASSERT_EQ(memo_set_of(first), memo_set_of(second)) << "no pair shares a set";
         const user_agent_labels a = classify(first);
         const user_agent_labels b = classify(second);
-        ASSERT_TRUE(a.os != b.os || a.browser != b.browser) << "the twins must differ in their labels";
+        ASSERT_TRUE(a.os != b.os || a.browser != b.browser)
+            << "the twins must differ in their labels";
 
         auto memo = std::make_unique<user_agent_memo>();
         for (const std::string* agent : {&first, &second, &first, &second, &first}) {
@@ -120,8 +121,8 @@ TEST(UserAgentMemo, AgentsLongerThanASlotAreClassifiedWhole)
     const std::string one_byte_more = fills_a_slot + "/";
     const std::string far_longer = std::string(4 * memo_agent_bytes, 'y') + " Android curl/";
     auto memo = std::make_unique<user_agent_memo>();
-    for (const std::string& agent :
-         {fills_a_slot, one_byte_more, fills_a_slot, far_longer, far_longer, one_byte_more, std::string()}) {
+    for (const std::string& agent : {fills_a_slot, one_byte_more, fills_a_slot, far_longer,
+                                     far_longer, one_byte_more, std::string()}) {
         expect_classify(*memo, agent);
     }
 }

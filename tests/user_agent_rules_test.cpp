@@ -21,18 +21,25 @@ struct classified {
 // Each row turns on the order of the rules or on the exact spelling of a marker.
 constexpr classified cases[] = {
     // Every label, reached by an ordinary current user agent.
-    {"Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36 Edg/131.0.0.0",
+    {"Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+     "Chrome/131.0.0.0 Safari/537.36 Edg/131.0.0.0",
      "Windows 10/11", "Microsoft Edge"},
-    {"Mozilla/5.0 (Windows NT 6.1; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/109.0.0.0 Safari/537.36 OPR/95.0.0.0",
+    {"Mozilla/5.0 (Windows NT 6.1; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+     "Chrome/109.0.0.0 Safari/537.36 OPR/95.0.0.0",
      "Windows 7", "Opera"},
-    {"Mozilla/5.0 (iPhone; CPU iPhone OS 18_2 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.2 Mobile/15E148 Safari/604.1",
+    {"Mozilla/5.0 (iPhone; CPU iPhone OS 18_2 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like "
+     "Gecko) Version/18.2 Mobile/15E148 Safari/604.1",
      "iOS (iPhone)", "Apple Safari"},
-    {"Mozilla/5.0 (iPad; CPU OS 17_6 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.6 Mobile/15E148 Safari/604.1",
+    {"Mozilla/5.0 (iPad; CPU OS 17_6 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+     "Version/17.6 Mobile/15E148 Safari/604.1",
      "iOS (iPad)", "Apple Safari"},
-    {"Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Mobile Safari/537.36",
+    {"Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
+     "Chrome/131.0.0.0 Mobile Safari/537.36",
      "Android", "Google Chrome"},
-    {"Mozilla/5.0 (Macintosh; Intel Mac OS X 14.7; rv:133.0) Gecko/20100101 Firefox/133.0", "macOS", "Mozilla Firefox"},
-    {"Mozilla/5.0 (X11; Linux x86_64; rv:133.0) Gecko/20100101 Firefox/133.0", "Linux", "Mozilla Firefox"},
+    {"Mozilla/5.0 (Macintosh; Intel Mac OS X 14.7; rv:133.0) Gecko/20100101 Firefox/133.0", "macOS",
+     "Mozilla Firefox"},
+    {"Mozilla/5.0 (X11; Linux x86_64; rv:133.0) Gecko/20100101 Firefox/133.0", "Linux",
+     "Mozilla Firefox"},
     {"curl/8.11.1", "Unknown OS", "curl (CLI Tool)"},
     {"Googlebot/2.1 (+http://www.google.com/bot.html)", "Unknown OS", "Unknown Browser/Bot"},
     {"", "Unknown OS", "Unknown Browser/Bot"},
@@ -76,7 +83,9 @@ TEST(UserAgentRules, MarkersMatchAnywhereIncludingAroundOtherBytes)
     // A marker at the very start, the very end, and beside NUL and high bytes.
     using namespace std::string_literals;
     EXPECT_EQ(classify_os("Linux"), "Linux");
-    EXPECT_EQ(classify_os("\0\xff"s "Android"), "Android");
+    EXPECT_EQ(classify_os("\0\xff"s
+                          "Android"),
+              "Android");
     EXPECT_EQ(classify_browser("a\0curl/"s), "curl (CLI Tool)");
     EXPECT_EQ(classify_browser("Chrome\0/"s), "Unknown Browser/Bot");
 }
@@ -101,10 +110,12 @@ TEST(UserAgentRules, EveryMarkerCountsAtEveryPlace)
     for (std::size_t before = 0; before < 40; ++before) {
         for (std::size_t after : {0u, 1u, 2u, 17u}) {
             for (const user_agent_rule& rule : os_rules) {
-                EXPECT_EQ(classify_os(placed(before, rule.marker, after)), rule.label) << before << ' ' << after;
+                EXPECT_EQ(classify_os(placed(before, rule.marker, after)), rule.label)
+                    << before << ' ' << after;
             }
             for (const user_agent_rule& rule : browser_rules) {
-                EXPECT_EQ(classify_browser(placed(before, rule.marker, after)), rule.label) << before << ' ' << after;
+                EXPECT_EQ(classify_browser(placed(before, rule.marker, after)), rule.label)
+                    << before << ' ' << after;
             }
         }
     }
@@ -116,8 +127,10 @@ TEST(UserAgentRules, EarlierRuleWinsWhereverBothMarkersStand)
         for (std::size_t first = 0; first < rules.size(); ++first) {
             for (std::size_t second = first + 1; second < rules.size(); ++second) {
                 for (std::size_t gap : {0u, 1u, 15u, 16u, 30u}) {
-                    std::string earlier_first = placed(gap, rules[first].marker, gap) + std::string(rules[second].marker);
-                    std::string later_first = placed(gap, rules[second].marker, gap) + std::string(rules[first].marker);
+                    std::string earlier_first =
+                        placed(gap, rules[first].marker, gap) + std::string(rules[second].marker);
+                    std::string later_first =
+                        placed(gap, rules[second].marker, gap) + std::string(rules[first].marker);
                     for (const std::string& user_agent : {earlier_first, later_first}) {
                         EXPECT_EQ(classify(user_agent).*label, rules[first].label) << user_agent;
                     }

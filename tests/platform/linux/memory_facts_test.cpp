@@ -1,7 +1,7 @@
 // Linux's memory facts, read from a small tree that stands in for /proc and
 // /sys/fs/cgroup.
-#include "platform/memory_facts.h"
 #include "memory_samples.h"
+#include "platform/memory_facts.h"
 #include "platform/posix/physical_memory.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +55,16 @@ TEST(MemoryFacts, AreReadFromTheSystemsFiles)
     const std::string v2_dir = "/sys/fs/cgroup/system.slice/web.service";
     const std::string v1_dir = "/sys/fs/cgroup/memory/web";
     const facts_case cases[] = {
-        {"meminfo alone", {{"/proc/meminfo", std::string(meminfo)}}, 20480000000, 3072000000, std::nullopt},
-        {"meminfo that cannot be read", {{"/proc/meminfo", std::nullopt}}, std::nullopt, std::nullopt, std::nullopt},
+        {"meminfo alone",
+         {{"/proc/meminfo", std::string(meminfo)}},
+         20480000000,
+         3072000000,
+         std::nullopt},
+        {"meminfo that cannot be read",
+         {{"/proc/meminfo", std::nullopt}},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
         {"unified group whose page cache is on the active list",
          {{"/proc/meminfo", std::string(meminfo)},
           {"/proc/self/cgroup", std::string(v2_self)},
@@ -93,7 +101,8 @@ TEST(MemoryFacts, AreReadFromTheSystemsFiles)
          {{"/proc/self/cgroup", std::string(v1_self)},
           {v1_dir + "/memory.limit_in_bytes", "1073741824\n"},
           {v1_dir + "/memory.usage_in_bytes", "600000000\n"},
-          {v1_dir + "/memory.stat", "cache 500000000\nrss 100000000\ntotal_inactive_file 100000000\ntotal_active_file 300000000\n"}},
+          {v1_dir + "/memory.stat", "cache 500000000\nrss 100000000\ntotal_inactive_file "
+                                    "100000000\ntotal_active_file 300000000\n"}},
          std::nullopt,
          std::nullopt,
          873741824},
@@ -130,7 +139,8 @@ TEST(MemoryFacts, AreReadFromTheSystemsFiles)
             }
             std::ofstream(path, std::ios::binary) << *file.text;
         }
-        const std::optional<memory_facts> facts = facts_within(root.string(), std::chrono::seconds(20));
+        const std::optional<memory_facts> facts =
+            facts_within(root.string(), std::chrono::seconds(20));
         if (!facts) {
             ADD_FAILURE() << "read_memory_facts did not return within 20 s";
             continue;

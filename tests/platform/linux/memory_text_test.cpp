@@ -1,7 +1,7 @@
 // The texts of the files that tell of memory on Linux (/proc/meminfo,
 // /proc/self/cgroup and a group's memory files), read into values.
-#include "platform/linux/memory_text.h"
 #include "memory_samples.h"
+#include "platform/linux/memory_text.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +22,23 @@ struct meminfo_case {
     std::optional<std::uint64_t> swap_free;
 };
 
-
 TEST(MemoryText, MeminfoTellsWhatIsAvailableAndTheFreeSwap)
 {
     const meminfo_case cases[] = {
         {"as the kernel writes it", meminfo, 20480000000, 3072000000},
         {"nothing", "", std::nullopt, std::nullopt},
-        {"a kernel too old to tell what is available", "MemTotal: 1000 kB\nMemFree: 500 kB\nSwapFree: 0 kB\n",
-         std::nullopt, 0},
-        {"names that only begin alike", "MemAvailableX: 7 kB\nSwapFreeish: 9 kB\nMemAvailable: 5 kB\n", 5120,
-         std::nullopt},
+        {"a kernel too old to tell what is available",
+         "MemTotal: 1000 kB\nMemFree: 500 kB\nSwapFree: 0 kB\n", std::nullopt, 0},
+        {"names that only begin alike",
+         "MemAvailableX: 7 kB\nSwapFreeish: 9 kB\nMemAvailable: 5 kB\n", 5120, std::nullopt},
         {"the last line without its newline", "MemAvailable: 1 kB\nSwapFree: 2 kB", 1024, 2048},
         {"a number without its unit", "MemAvailable: 5\n", 5, std::nullopt},
-        {"a key without a value", "MemAvailable:\nSwapFree:   \nSwapTotal: 1 kB\n", std::nullopt, std::nullopt},
-        {"kilobytes past 64 bits of bytes", "MemAvailable: 18446744073709551615 kB\n", most, std::nullopt},
-        {"a number past 64 bits", "MemAvailable: 18446744073709551616 kB\n", std::nullopt, std::nullopt},
+        {"a key without a value", "MemAvailable:\nSwapFree:   \nSwapTotal: 1 kB\n", std::nullopt,
+         std::nullopt},
+        {"kilobytes past 64 bits of bytes", "MemAvailable: 18446744073709551615 kB\n", most,
+         std::nullopt},
+        {"a number past 64 bits", "MemAvailable: 18446744073709551616 kB\n", std::nullopt,
+         std::nullopt},
     };
     for (const meminfo_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,7 +59,6 @@ struct group_list_case {
     std::vector<named_group> groups;
 };
 
-
 TEST(MemoryText, CgroupListNamesTheMemoryGroups)
 {
     constexpr group_version unified = group_version::unified;
@@ -67,7 +68,8 @@ TEST(MemoryText, CgroupListNamesTheMemoryGroups)
         {"version 1, memory among other controllers", v1_self, {{v1, "/web"}}},
         {"both, in the order written", "4:memory:/a\n0::/b\n", {{v1, "/a"}, {unified, "/b"}}},
         {"a hybrid system, its unified hierarchy last",
-         "9:name=systemd:/\n4:memory:/process_api/ddfe\n3:cpuset:/\n0::/\n", {{v1, "/process_api/ddfe"}, {unified, "/"}}},
+         "9:name=systemd:/\n4:memory:/process_api/ddfe\n3:cpuset:/\n0::/\n",
+         {{v1, "/process_api/ddfe"}, {unified, "/"}}},
         {"no memory controller", "3:cpu:/web\n1:name=systemd:/\n", {}},
         {"controllers that only contain the name", "4:memoryx,xmemory,memory.x:/a\n", {}},
         {"the last line without its newline", "0::/a", {{unified, "/a"}}},
@@ -165,7 +167,8 @@ struct room_case {
 // memory.stat of a group limited to 8 GiB that holds 3.2 GB, nearly all of
 // it the page cache of a log it has read: once, and then again, which moves
 // the pages to the active list.
-const std::string_view read_once = "anon 50000000\nfile 3150000000\nactive_file 0\ninactive_file 3150000000\nshmem 0\n";
+const std::string_view read_once =
+    "anon 50000000\nfile 3150000000\nactive_file 0\ninactive_file 3150000000\nshmem 0\n";
 
 TEST(MemoryText, RoomUnderALimitCountsThePageCacheAsRoom)
 {
@@ -173,11 +176,14 @@ TEST(MemoryText, RoomUnderALimitCountsThePageCacheAsRoom)
     constexpr group_version v1 = group_version::v1;
     const room_case cases[] = {
         {"mostly anonymous memory", unified, 2147483648, "1000000000\n",
-         "anon 300000000\nfile 700000000\nactive_file 100000000\ninactive_file 600000000\n", 1847483648},
-        {"page cache on the inactive list", unified, 8 * GiB, "3200000000\n", read_once, 8539934592},
+         "anon 300000000\nfile 700000000\nactive_file 100000000\ninactive_file 600000000\n",
+         1847483648},
+        {"page cache on the inactive list", unified, 8 * GiB, "3200000000\n", read_once,
+         8539934592},
         {"page cache on the active list", unified, 8 * GiB, "3200000000\n", read_twice, 8539934592},
         {"shared memory, on the anonymous lists, stays used", unified, 1 * GiB, "700000000\n",
-         "anon 100000000\nfile 600000000\nshmem 400000000\nactive_anon 50000000\ninactive_anon 450000000\n"
+         "anon 100000000\nfile 600000000\nshmem 400000000\nactive_anon 50000000\ninactive_anon "
+         "450000000\n"
          "active_file 100000000\ninactive_file 100000000\n",
          573741824},
         {"version 1 counts the groups below, not the group alone", v1, 1 * GiB, "600000000\n",
@@ -185,11 +191,13 @@ TEST(MemoryText, RoomUnderALimitCountsThePageCacheAsRoom)
          "total_cache 500000000\ntotal_inactive_file 400000000\ntotal_active_file 100000000\n",
          973741824},
         {"version 1 shared memory stays used", v1, 1 * GiB, "600000000\n",
-         "total_cache 500000000\ntotal_rss 100000000\ntotal_shmem 300000000\ntotal_active_anon 100000000\n"
-         "total_inactive_anon 300000000\ntotal_active_file 50000000\ntotal_inactive_file 150000000\n",
+         "total_cache 500000000\ntotal_rss 100000000\ntotal_shmem 300000000\ntotal_active_anon "
+         "100000000\n"
+         "total_inactive_anon 300000000\ntotal_active_file 50000000\ntotal_inactive_file "
+         "150000000\n",
          673741824},
-        {"the other version's names count for nothing", v1, 2000, "1500\n", "active_file 1000\ninactive_file 400\n",
-         500},
+        {"the other version's names count for nothing", v1, 2000, "1500\n",
+         "active_file 1000\ninactive_file 400\n", 500},
         {"no memory.stat", unified, 2000, "500\n", "", 1500},
         {"no use to read", unified, 2000, "", "", 2000},
         {"more page cache than use, as counters read apart may say", unified, 2000, "100\n",
@@ -200,7 +208,8 @@ TEST(MemoryText, RoomUnderALimitCountsThePageCacheAsRoom)
     };
     for (const room_case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(room_under_limit(c.limit, group_use{.usage = c.usage, .stat = c.stat}, c.version), c.room);
+        EXPECT_EQ(room_under_limit(c.limit, group_use{.usage = c.usage, .stat = c.stat}, c.version),
+                  c.room);
     }
 }
 

@@ -3,8 +3,8 @@
 // within a memory budget: a file's buffer is its length, a stream's stays
 // within a step of its bytes, and neither passes the budget, however long the
 // input is or whether it ends at all.
-#include "platform/large_buffers.h"
 #include "memory/log_file.h"
+#include "platform/large_buffers.h"
 
 #include "fifo_writer.h"
 #include "file_bytes_text.h"
@@ -13,10 +13,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -43,8 +43,6 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 };
 
-
-
 // Sizes around the piece the file is read in, by path and through a pipe fed
 // in odd pieces: every byte arrives once and in order.
 TEST_F(LogFile, EveryByteArrivesWhateverTheSizeAgainstThePieces)
@@ -60,11 +58,13 @@ TEST_F(LogFile, EveryByteArrivesWhateverTheSizeAgainstThePieces)
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
         for (const bool stream : {false, true}) {
             if (stream && !fifos) continue;
-            SCOPED_TRACE(std::to_string(size) + " bytes " + (stream ? "through a pipe" : "by path"));
+            SCOPED_TRACE(std::to_string(size) + " bytes " +
+                         (stream ? "through a pipe" : "by path"));
             std::thread writer;
             if (stream) writer = fifo_writer(fifo, text, {1, 4093, 7, piece + 1, 65536});
             memory_budget budget = unlimited_memory;
-            const std::optional<file_bytes> file = load_file((stream ? fifo : path).c_str(), budget);
+            const std::optional<file_bytes> file =
+                load_file((stream ? fifo : path).c_str(), budget);
             if (writer.joinable()) writer.join();
             ASSERT_TRUE(file.has_value());
             EXPECT_TRUE(content(*file) == text) << "the bytes differ";
@@ -105,7 +105,8 @@ TEST_F(LogFile, StreamStaysWithinAStepOfItsBytes)
 {
     // More than a few steps, fed in pieces that do not line up with them.
     std::string text;
-    while (text.size() < 5 * MiB + 12345) text += "a line of a stream, " + std::to_string(text.size()) + "\n";
+    while (text.size() < 5 * MiB + 12345)
+        text += "a line of a stream, " + std::to_string(text.size()) + "\n";
     const fs::path fifo = dir / "log.fifo";
     std::string no_fifo;
     if (!make_fifo(fifo, no_fifo)) GTEST_SKIP() << no_fifo;
@@ -116,12 +117,14 @@ TEST_F(LogFile, StreamStaysWithinAStepOfItsBytes)
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(content(*file), text);
     if (realloc_moves_pages()) {
-        EXPECT_LE(file->capacity, text.size() + MiB) << "a stream holds no more than a step beyond its bytes";
+        EXPECT_LE(file->capacity, text.size() + MiB)
+            << "a stream holds no more than a step beyond its bytes";
     } else {
         // Where realloc copies, the buffer grows by half, so that the copies stay linear.
         EXPECT_LE(file->capacity, text.size() + text.size() / 2 + MiB);
     }
-    EXPECT_EQ(unlimited_memory.remaining - budget.remaining, file->capacity) << "every byte comes from the budget";
+    EXPECT_EQ(unlimited_memory.remaining - budget.remaining, file->capacity)
+        << "every byte comes from the budget";
 }
 
 // A stream of 1 GiB read in pieces: where realloc copies, every growth
@@ -141,7 +144,8 @@ TEST(BufferGrowth, StreamGrowthIsLinearInCopiesOrTightInRoom)
             size = std::min(stream, size + read_piece_bytes);
             if (size <= capacity) continue;
             copied += capacity;
-            const std::optional<std::size_t> grown = grown_capacity(capacity, size, std::nullopt, moves_pages);
+            const std::optional<std::size_t> grown =
+                grown_capacity(capacity, size, std::nullopt, moves_pages);
             ASSERT_TRUE(grown);
             ASSERT_GE(*grown, size);
             capacity = *grown;
@@ -154,8 +158,10 @@ TEST(BufferGrowth, StreamGrowthIsLinearInCopiesOrTightInRoom)
             EXPECT_LE(capacity, stream + stream / 2);
         }
     }
-    EXPECT_EQ(grown_capacity(10, 10, std::uint64_t{5000}, true), 5000u) << "a file that grew takes its new length";
-    EXPECT_FALSE(grown_capacity(std::numeric_limits<std::size_t>::max() - 1, 1, std::nullopt, true));
+    EXPECT_EQ(grown_capacity(10, 10, std::uint64_t{5000}, true), 5000u)
+        << "a file that grew takes its new length";
+    EXPECT_FALSE(
+        grown_capacity(std::numeric_limits<std::size_t>::max() - 1, 1, std::nullopt, true));
 }
 
 TEST_F(LogFile, EndlessStreamIsReadUntilTheBudgetIsSpent)

@@ -52,7 +52,11 @@ TEST(PosixWrite, EveryAnswerEndsInAllTheBytesOrAFailure)
     const write_case cases[] = {
         {"one whole write", {{10, 0}}, write_result::written, "0123456789", 1},
         {"short writes", {{3, 0}, {1, 0}, {6, 0}}, write_result::written, "0123456789", 3},
-        {"interrupted, then whole", {{-1, EINTR}, {4, 0}, {-1, EINTR}, {6, 0}}, write_result::written, "0123456789", 4},
+        {"interrupted, then whole",
+         {{-1, EINTR}, {4, 0}, {-1, EINTR}, {6, 0}},
+         write_result::written,
+         "0123456789",
+         4},
         {"nothing written", {{0, 0}, {10, 0}}, write_result::failed, "", 1},
         {"nothing written after a short write", {{4, 0}, {0, 0}}, write_result::failed, "0123", 2},
         {"an error", {{5, 0}, {-1, ENOSPC}}, write_result::failed, "01234", 2},
@@ -87,9 +91,12 @@ TEST(PosixWrite, NonBlockingPipeIsWaitedFor)
         char chunk[65536];
         while (got.size() < want) {
             const ssize_t n = ::read(in, chunk, sizeof chunk);
-            if (n > 0) got.append(chunk, static_cast<std::size_t>(n));
-            else if (n == 0) break;
-            else std::this_thread::yield();
+            if (n > 0)
+                got.append(chunk, static_cast<std::size_t>(n));
+            else if (n == 0)
+                break;
+            else
+                std::this_thread::yield();
         }
     });
     EXPECT_EQ(write_fully(ends[1], big, ::write), write_result::written);
@@ -103,7 +110,8 @@ TEST(PosixWrite, FullDeviceFails)
 {
     EXPECT_EQ(write_fully(-1, "x", ::write), write_result::failed);
     // Linux has a device that is always full; not every system does (macOS has none).
-    if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
+    if (!std::filesystem::is_character_file("/dev/full"))
+        GTEST_SKIP() << "this system has no /dev/full";
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0) << std::strerror(errno);
     EXPECT_EQ(write_fully(full, "x", ::write), write_result::failed);

@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t piece = read_piece_bytes;
 
-
-
 // The UTF-8 of `path`, as the command line hands it to the tool.
 std::string utf8_path(const fs::path& path)
 {
@@ -58,7 +56,8 @@ protected:
 TEST_F(LogFileWindows, NamesInAnyScriptAreFound)
 {
     const std::string text = numbered_lines(1000);
-    for (const char8_t* name : {u8"日志 файл.log", u8"ὕδωρ ❄ 😀.log", u8"a;b,c=d [1] {2} 'x' #.log"}) {
+    for (const char8_t* name :
+         {u8"日志 файл.log", u8"ὕδωρ ❄ 😀.log", u8"a;b,c=d [1] {2} 'x' #.log"}) {
         const fs::path path = fixture(fs::path(name), text);
         SCOPED_TRACE(utf8_path(path));
         memory_budget budget = unlimited_memory;
@@ -71,7 +70,8 @@ TEST_F(LogFileWindows, NamesInAnyScriptAreFound)
 TEST_F(LogFileWindows, DirectoryOrMissingNameGivesNothing)
 {
     fs::create_directory(dir / "a directory");
-    for (const fs::path& path : {dir / "a directory", dir / u8"日志 файл.log", dir / "no" / "such.log"}) {
+    for (const fs::path& path :
+         {dir / "a directory", dir / u8"日志 файл.log", dir / "no" / "such.log"}) {
         SCOPED_TRACE(utf8_path(path));
         memory_budget budget = unlimited_memory;
         EXPECT_FALSE(load_file(utf8_path(path).c_str(), budget));
@@ -85,12 +85,15 @@ TEST_F(LogFileWindows, NameWithALoneSurrogateIsFound)
     const std::string text = numbered_lines(1000);
     for (const wchar_t* name : {L"lone \xd800 high.log", L"lone \xdc00 low.log", L"\xdbff"}) {
         const std::wstring path = (dir / name).wstring();
-        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
-            GTEST_SKIP() << "the system cannot make a name with a lone surrogate: error " << GetLastError();
+            GTEST_SKIP() << "the system cannot make a name with a lone surrogate: error "
+                         << GetLastError();
         }
         DWORD put = 0;
-        const bool written = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &put, nullptr) != FALSE;
+        const bool written =
+            WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &put, nullptr) != FALSE;
         CloseHandle(file);
         ASSERT_TRUE(written && put == text.size());
         const heap_array<char> typed = wtf8_of(path.c_str());
@@ -109,7 +112,8 @@ TEST_F(LogFileWindows, LogTheServerHoldsOpenIsReadAndMayBeRenamed)
 {
     const std::string text = numbered_lines(3 * piece + 5);
     const fs::path path = fixture("access.log", text);
-    const HANDLE server = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE server = CreateFileW(path.c_str(), FILE_APPEND_DATA,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     memory_budget budget = unlimited_memory;
@@ -121,9 +125,9 @@ TEST_F(LogFileWindows, LogTheServerHoldsOpenIsReadAndMayBeRenamed)
     ASSERT_TRUE(open);
     EXPECT_TRUE(MoveFileExW(path.c_str(), (dir / "access.log.1").c_str(), 0))
         << "the server could not rotate the log the tool holds open: error " << GetLastError();
-    const HANDLE writer =
-        CreateFileW((dir / "access.log.1").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE writer = CreateFileW((dir / "access.log.1").c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "nor open it for writing: error " << GetLastError();
     if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
     close_input(*open);
@@ -159,7 +163,8 @@ std::thread pipe_server(const std::wstring& name, const std::string& text, bool 
                         std::size_t write_size, bool empty_writes, pipe_ending ending, HANDLE& pipe)
 {
     const DWORD mode = messages ? PIPE_TYPE_MESSAGE : PIPE_TYPE_BYTE;
-    pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, mode | PIPE_WAIT, 1, 65536, 65536, 0, nullptr);
+    pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, mode | PIPE_WAIT, 1, 65536, 65536,
+                            0, nullptr);
     return std::thread([pipe, &text, write_size, empty_writes, ending] {
         if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
         DWORD none = 0;
@@ -207,8 +212,9 @@ TEST_F(LogFileWindows, NamedPipeIsReadToItsEnd)
                          std::to_string(c.write_size) +
                          (c.empty_writes ? ", each after a write of nothing" : "") + ", then " +
                          (ending == pipe_ending::close ? "closed" : "disconnected"));
-            const std::wstring name = L"\\\\.\\pipe\\logreport-test-" + std::to_wstring(GetCurrentProcessId()) +
-                                      L"-" + std::to_wstring(n++);
+            const std::wstring name = L"\\\\.\\pipe\\logreport-test-" +
+                                      std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                      std::to_wstring(n++);
             const std::string text = numbered_lines(c.size);
             HANDLE pipe = INVALID_HANDLE_VALUE;
             std::thread server =
@@ -218,7 +224,8 @@ TEST_F(LogFileWindows, NamedPipeIsReadToItsEnd)
                 FAIL() << "no pipe: error " << GetLastError();
             }
             memory_budget budget = unlimited_memory;
-            const std::optional<file_bytes> file = load_file(utf8_path(fs::path(name)).c_str(), budget);
+            const std::optional<file_bytes> file =
+                load_file(utf8_path(fs::path(name)).c_str(), budget);
             server.join();
             if (!file) {
                 ADD_FAILURE() << "not loaded";

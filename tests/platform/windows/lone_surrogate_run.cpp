@@ -14,11 +14,13 @@ int main()
     int count = 0;
     wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
     if (words == nullptr || count != 4) return 2;
-    std::wstring command = L"\"" + std::wstring(words[1]) + L"\" \"" + words[2] + L"\xd800" + words[3] + L"\"";
+    std::wstring command =
+        L"\"" + std::wstring(words[1]) + L"\" \"" + words[2] + L"\xd800" + words[3] + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
-    if (!CreateProcessW(words[1], command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) {
+    if (!CreateProcessW(words[1], command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &child)) {
         return 3;
     }
     WaitForSingleObject(child.hProcess, INFINITE);

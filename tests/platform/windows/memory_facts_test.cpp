@@ -10,9 +10,9 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <algorithm>
 
 namespace {
 
@@ -107,7 +107,8 @@ TEST(MemoryFactsWindows, RoomInOwnJobIsItsLimitLessTheCommitOfItsProcesses)
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_JOB_MEMORY;
     limits.JobMemoryLimit = 4 * GiB;
-    ASSERT_TRUE(SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits))
+    ASSERT_TRUE(
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits))
         << "error " << GetLastError();
     ASSERT_TRUE(AssignProcessToJobObject(job, GetCurrentProcess())) << "error " << GetLastError();
 
@@ -121,7 +122,8 @@ TEST(MemoryFactsWindows, RoomInOwnJobIsItsLimitLessTheCommitOfItsProcesses)
     EXPECT_LE(*commit, std::max(before, after));
 
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION told{};
-    ASSERT_TRUE(QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &told, sizeof told, nullptr));
+    ASSERT_TRUE(QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &told,
+                                          sizeof told, nullptr));
     if ((told.BasicLimitInformation.LimitFlags & JOB_OBJECT_LIMIT_JOB_MEMORY) == 0) {
         GTEST_SKIP() << "the system keeps no memory limit for a job (Wine does not)";
     }

@@ -30,7 +30,8 @@ using namespace std::string_literals;
 // Standard output as `handle` while it lives.
 class standard_output_as {
 public:
-    explicit standard_output_as(HANDLE handle) : saved_(GetStdHandle(STD_OUTPUT_HANDLE))
+    explicit standard_output_as(HANDLE handle)
+        : saved_(GetStdHandle(STD_OUTPUT_HANDLE))
     {
         SetStdHandle(STD_OUTPUT_HANDLE, handle);
     }
@@ -57,8 +58,8 @@ TEST(OutputWindows, BytesReachAPipeAsTheyAre)
         SCOPED_TRACE(std::to_string(size) + " bytes");
         const std::string text = awkward_bytes(size);
         write_result result = write_result::failed;
-        const std::string got =
-            through_a_pipe([&text] { return write_all(output_stream::standard_output, text); }, result);
+        const std::string got = through_a_pipe(
+            [&text] { return write_all(output_stream::standard_output, text); }, result);
         EXPECT_EQ(result, write_result::written);
         EXPECT_TRUE(got == text) << "the bytes differ";
     }
@@ -68,7 +69,8 @@ TEST(OutputWindows, BytesReachAFileAsTheyAre)
 {
     const fs::path path = fs::temp_directory_path() / "logreport-output-test.bin";
     const std::string text = awkward_bytes(100000);
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     write_result result = write_result::failed;
     {

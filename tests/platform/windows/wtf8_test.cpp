@@ -39,7 +39,8 @@ TEST(Wtf8Windows, ConvertsBothWaysUnitForUnit)
         {"a high surrogate at the end", L"log\xdbff", "log\xed\xaf\xbf"},
         {"a low surrogate at the start", L"\xdc00log", "\xed\xb0\x80log"},
         {"low before high: no pair", L"\xdc00\xd800", "\xed\xb0\x80\xed\xa0\x80"},
-        {"two highs, then a low: one lone, one pair", L"\xd800\xd800\xdc00", "\xed\xa0\x80\xf0\x90\x80\x80"},
+        {"two highs, then a low: one lone, one pair", L"\xd800\xd800\xdc00",
+         "\xed\xa0\x80\xf0\x90\x80\x80"},
     };
     for (const text_case& c : cases) {
         SCOPED_TRACE(c.name);
