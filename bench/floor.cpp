@@ -57,7 +57,7 @@
 
 #include "memory/log_file.h"
 #include "platform/large_buffers.h"
-#include "report/log_entry.h"
+#include "records/log_entry.h"
 
 namespace {
 

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "padded_text.h"
+#include "records/line_matcher.h"
+#include "records/log_entry.h"
+#include "records/searcher.h"
+#include "records/user_agent_rules.h"
 #include "regex_reference.h"
-#include "report/line_matcher.h"
-#include "report/log_entry.h"
 #include "report/printer.h"
-#include "report/searcher.h"
-#include "report/user_agent_rules.h"
 #include "rule_labels.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // the benchmarks can show what the matcher alone is worth: the rest of the
 // program is the tool's. The pattern is `line_pattern`, compiled and
 // JIT-compiled once; one match-data block and one JIT stack serve every line.
-#include "report/line_matcher.h"
-#include "report/usual_line.h"
+#include "records/line_matcher.h"
+#include "records/usual_line.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "report/line_matcher.h"
+#include "records/line_matcher.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "report/line_matcher.h"
+#include "records/line_matcher.h"
+#include "records/user_agent_rules.h"
 #include "report/report_layout.h"
-#include "report/user_agent_rules.h"
 
 namespace {
 

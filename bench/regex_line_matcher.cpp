@@ -4,9 +4,9 @@
 // the two programs differ in nothing else: the search is the tests' own
 // reference, `line_pattern` compiled once by std::regex with the ECMAScript
 // grammar, and it is for benchmark logs, not for megabyte lines.
+#include "records/line_matcher.h"
+#include "records/usual_line.h"
 #include "regex_reference.h"
-#include "report/line_matcher.h"
-#include "report/usual_line.h"
 
 std::optional<line_match> match_line(std::string_view line)
 {

@@ -37,12 +37,12 @@
 #include "entry_fields.h"
 #include "escaped.h"
 #include "padded_text.h"
+#include "records/line_matcher.h"
+#include "records/searcher.h"
+#include "records/user_agent_rules.h"
+#include "records/usual_line.h"
 #include "regex_reference.h"
-#include "report/line_matcher.h"
 #include "report/printer.h"
-#include "report/searcher.h"
-#include "report/user_agent_rules.h"
-#include "report/usual_line.h"
 #include "rule_labels.h"
 
 namespace {

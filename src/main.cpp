@@ -14,8 +14,8 @@
 #include "memory/memory_budget.h"
 #include "platform/command_line.h"
 #include "platform/output.h"
+#include "records/searcher.h"
 #include "report/printer.h"
-#include "report/searcher.h"
 
 namespace {
 

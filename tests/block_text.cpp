@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "records/user_agent_rules.h"
 #include "report/report_layout.h"
-#include "report/user_agent_rules.h"
 
 namespace {
 

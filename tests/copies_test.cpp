@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "block_text.h"
+#include "records/user_agent_rules.h"
 #include "regex_reference.h"
 #include "report/report_layout.h"
-#include "report/user_agent_rules.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "entry_fields.h"
 
-#include "report/line_format.h"
+#include "records/line_format.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "report/log_entry.h"
+#include "records/log_entry.h"
 
 // Every field of a record, as views into the log.
 struct entry_fields {

@@ -4,7 +4,7 @@
 // must render without a single groff warning, show its main sections and
 // every error message, its header must carry the version and release date
 // the build gives it, its two rule tables must list the markers, labels and
-// fallbacks of the rule lists in src/report/user_agent_rules.h, in their
+// fallbacks of the rule lists in src/records/user_agent_rules.h, in their
 // order, and its example block must show the lines of the report's layout
 // (src/report/report_layout.h), in their order.
 // The header and the tables are read straight from the page the build
@@ -29,8 +29,8 @@
 #include <unistd.h>
 
 #include "block_text.h"
+#include "records/user_agent_rules.h"
 #include "report/report_layout.h"
-#include "report/user_agent_rules.h"
 
 extern char** environ;
 

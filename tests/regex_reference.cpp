@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "report/line_matcher.h"
+#include "records/line_matcher.h"
 
 reference_match regex_search_line(std::string_view line)
 {

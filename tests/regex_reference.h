@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "report/line_matcher.h"
-#include "report/user_agent_rules.h"
+#include "records/line_matcher.h"
+#include "records/user_agent_rules.h"
 
 struct group_span {
     std::size_t offset = 0;

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "report/user_agent_rules.h"
+#include "records/user_agent_rules.h"
 
 struct user_agent_labels {
     std::string_view os;

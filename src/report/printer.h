@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "platform/output.h"
-#include "report/log_entry.h"
+#include "records/log_entry.h"
 #include "report/report_layout.h"
 
 // Hands the pieces of the block of record `number` (counted from 1), in

@@ -1,8 +1,8 @@
 // The report on a terminal, a pipe and a file: on a pseudo-terminal the
 // address of a block shows no byte that the terminal would act on, while a
 // pipe and a file get every byte as the log has it.
+#include "records/searcher.h"
 #include "report/printer.h"
-#include "report/searcher.h"
 
 #include "padded_text.h"
 #include "standard_output.h"

@@ -6,9 +6,9 @@
 #include "padded_text.h"
 #include "platform/output.h"
 
+#include "records/searcher.h"
 #include "regex_reference.h"
 #include "report/printer.h"
-#include "report/searcher.h"
 
 #include "standard_output.h"
 

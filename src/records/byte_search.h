@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "memory/log_file.h"
-#include "report/simd8.h"
+#include "records/simd8.h"
 
 static_assert(simd8::width <= simd8::block_size &&
                   simd8::block_size <= static_cast<std::ptrdiff_t>(text_padding),

@@ -24,7 +24,7 @@
 #include <optional>
 #include <string_view>
 
-#include "report/line_format.h"
+#include "records/line_format.h"
 
 // The seven groups of a fit, as views into the searched line.
 struct line_match {

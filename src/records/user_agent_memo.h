@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "report/user_agent_rules.h"
+#include "records/user_agent_rules.h"
 
 inline constexpr std::size_t memo_agent_bytes = 252;
 inline constexpr std::size_t memo_slots = 2048;

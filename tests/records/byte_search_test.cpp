@@ -1,10 +1,10 @@
 // The short searches against their plain definitions, on the vector unit of
 // the build: the byte that ends each at every offset of a chunk or a block
 // and beyond, and the text's end, however the bytes past it, in the text's padding, would stop it.
-#include "report/byte_search.h"
+#include "records/byte_search.h"
 
 #include "padded_text.h"
-#include "report/line_format.h"
+#include "records/line_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "report/user_agent_rules.h"
+#include "records/user_agent_rules.h"
 
 #include "regex_reference.h"
 #include "rule_labels.h"

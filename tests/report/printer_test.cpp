@@ -2,8 +2,8 @@
 // passed through as they are, and the buffered writer against the plain
 // concatenation of the blocks, across its buffer's edges and on failure,
 // with standard output a pipe (tests/standard_output.h) on every system.
+#include "records/searcher.h"
 #include "report/printer.h"
-#include "report/searcher.h"
 
 #include "entry_fields.h"
 #include "padded_text.h"

@@ -1,8 +1,8 @@
-#include "report/log_entry.h"
+#include "records/log_entry.h"
 
 #include <algorithm>
 
-#include "report/byte_search.h"
+#include "records/byte_search.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // record's offsets by the bytes that end the fields before it, so the lines
 // here put those bytes inside fields, leave as little room as the format
 // allows between fields, and end where the format ends.
-#include "report/searcher.h"
+#include "records/searcher.h"
 
 #include "entry_fields.h"
 #include "padded_text.h"
+#include "records/user_agent_memo.h"
 #include "regex_reference.h"
-#include "report/user_agent_memo.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 // answers known by construction. Every line is handed over with the padding
 // that the tool's texts have, since the searches read past a line's end.
 #include "padded_text.h"
+#include "records/line_matcher.h"
+#include "records/usual_line.h"
 #include "regex_reference.h"
-#include "report/line_matcher.h"
-#include "report/usual_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "report/line_matcher.h"
+#include "records/line_matcher.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "report/byte_search.h"
+#include "records/byte_search.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-#include "report/line_matcher.h"
+#include "records/line_matcher.h"
 
 struct usual_fit {
     line_match match;

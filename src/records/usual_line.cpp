@@ -1,4 +1,4 @@
-#include "report/usual_line.h"
+#include "records/usual_line.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "report/byte_search.h"
-#include "report/simd8.h"
+#include "records/byte_search.h"
+#include "records/simd8.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "base/heap_array.h"
 #include "memory/memory_budget.h"
-#include "report/log_entry.h"
+#include "records/log_entry.h"
 
 // The records of every line of `file`'s first `file.size` bytes that fits
 // the format (a buffer with `text_padding` bytes past them, as load_file

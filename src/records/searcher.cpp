@@ -1,13 +1,13 @@
-#include "report/searcher.h"
+#include "records/searcher.h"
 
 #include <cassert>
 #include <cstdlib>
 #include <memory>
 
 #include "memory/log_file.h"
-#include "report/line_matcher.h"
-#include "report/user_agent_memo.h"
-#include "report/usual_line.h"
+#include "records/line_matcher.h"
+#include "records/user_agent_memo.h"
+#include "records/usual_line.h"
 
 namespace {
 

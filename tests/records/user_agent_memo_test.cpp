@@ -7,7 +7,7 @@
 // be taken for the first, nor the first for the second when it comes back.
 // More agents than a set holds take each other's slots, and must still be
 // each answered as their own.
-#include "report/user_agent_memo.h"
+#include "records/user_agent_memo.h"
 
 #include "rule_labels.h"
 

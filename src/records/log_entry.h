@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "base/heap_array.h"
-#include "report/user_agent_rules.h"
+#include "records/user_agent_rules.h"
 
 struct log_entry {
     std::size_t at;              // the address's first byte in the log

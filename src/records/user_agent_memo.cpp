@@ -1,4 +1,4 @@
-#include "report/user_agent_memo.h"
+#include "records/user_agent_memo.h"
 
 #include <bit>
 #include <cstdint>
