@@ -9,7 +9,8 @@
 #   and the "$ " commands of a transcript block with the output shown;
 # - the manual page: the "$ " commands of its .EX blocks, with their "> "
 #   lines, but for those of "A log larger than memory" (split_recipe_test.sh
-#   runs them) and "Many logs" (which reach other hosts or are run there);
+#   runs them) and "Many logs" (whose recipes reach other hosts by ssh and
+#   are run against a real ssh server, not here);
 # - the tarball's README: the indented lines of "Using it".
 # Each runs in a folder whose access.log, examples/access.log and big.log are
 # one fixture: examples/access.log, a line whose address holds 4 KiB of zero
@@ -24,10 +25,10 @@
 # - "> NAME.report": the report in that file, and no file after a run on a
 #   missing log or one ended by SIGKILL half-way (whatever the status: the
 #   tool or the shell has said why);
-# - anything else: the report of the log on standard output.
-# A recipe of none of these kinds fails, as a document's recipe that no
-# check runs. The recipes run under a UTF-8 locale where there is one, as a
-# user's shell would.
+# - anything else: the report of the log on standard output, so that a
+#   recipe of a new kind fails until it has a check of its own here.
+# The recipes run under a UTF-8 locale where there is one, as a user's
+# shell would.
 set -euo pipefail
 doc="$1" tool="$(realpath "$2")" example_log="$(realpath "$3")"
 name="${doc##*/}"
