@@ -51,6 +51,10 @@ std::string block_difference(const std::vector<std::string_view>& lines, std::si
     for (const block_line& row : block_lines) {
         if (at == lines.size()) return "the block ends before " + quoted(row.label);
         std::string_view line = lines[at++];
+        if (line.substr(std::min(indent.size(), line.size())) == "..." &&
+            line.starts_with(indent)) {
+            return ""; // the rest left out
+        }
         if (!line.starts_with(indent) || !line.substr(indent.size()).starts_with(row.label) ||
             !line.ends_with(row.after) ||
             line.size() <= indent.size() + row.label.size() + row.after.size()) {
@@ -63,7 +67,8 @@ std::string block_difference(const std::vector<std::string_view>& lines, std::si
             return difference;
         }
     }
-    if (at < lines.size() && lines[at].size() > indent.size() && !lines[at].starts_with('.')) {
+    if (at < lines.size() && lines[at].size() > indent.size() && !lines[at].starts_with('.') &&
+        !lines[at].starts_with("```")) {
         return "the block goes on with " + quoted(lines[at]);
     }
     return "";
@@ -73,13 +78,13 @@ std::string example_block_difference(std::string_view text, std::string_view ind
 {
     const std::vector<std::string_view> lines = split(text, '\n');
     const std::string first = std::string(indent) + std::string(block_lines.front().label);
-    std::string first_difference;
+    bool any = false;
     for (std::size_t at = 0; at < lines.size(); ++at) {
         if (!lines[at].starts_with(first)) continue;
-        const std::string difference = block_difference(lines, at, indent);
-        if (difference.empty()) return "";
-        if (first_difference.empty()) first_difference = difference;
+        any = true;
+        if (std::string difference = block_difference(lines, at, indent); !difference.empty()) {
+            return "line " + std::to_string(at + 1) + ": " + difference;
+        }
     }
-    if (first_difference.empty()) return "no line begins with " + quoted(first);
-    return first_difference;
+    return any ? "" : "no line begins with " + quoted(first);
 }

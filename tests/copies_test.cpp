@@ -2,8 +2,11 @@
 // src/ and are not generated from it, held against report_layout.h and
 // user_agent_rules.h: the blocks that the README, the manual page and the
 // Windows README show, with the column where their summaries cut a label,
-// and the fuzzer's dictionary and seeds. (The manual page's rule tables and
-// its example block have tests of their own, in man_page_test.cpp.)
+// and the fuzzer's dictionary and seeds. Every example of log lines and
+// their report is held, value for value, to the report that the tool's
+// searcher and block writer give for those lines, and the std::regex
+// reference with them. (The manual page's rule tables have tests of their
+// own, in man_page_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,8 +19,13 @@
 #include <vector>
 
 #include "block_text.h"
+#include "entry_fields.h"
+#include "memory/memory_budget.h"
+#include "padded_text.h"
+#include "records/searcher.h"
 #include "records/user_agent_rules.h"
 #include "regex_reference.h"
+#include "report/printer.h"
 #include "report/report_layout.h"
 
 namespace {
@@ -52,11 +60,11 @@ std::vector<document> documents()
     const std::string browser = label_of(block_field::browser);
     const std::string column = std::to_string(browser.size() + 1);
     return {
-        {"README.md", "", true, {"grep '^" + browser + "' | cut -c " + column + "-"}},
+        {"README.md", "", true, {"grep -a '^" + browser + "' | cut -c " + column + "-"}},
         {"man/logreport.1.in",
          "",
          false,
-         {"grep \\(aq\\(ha" + browser + "\\(aq |", "cut \\-c " + column + "\\-",
+         {"grep \\-a \\(aq\\(ha" + browser + "\\(aq |", "cut \\-c " + column + "\\-",
           "Its values begin in column " + column + ","}},
         {"packaging/windows/README.txt.in",
          "  ",
@@ -82,6 +90,287 @@ TEST(Copies, DocumentsShowTheLayoutAndCutAtItsColumn)
         }
         for (const std::string& piece : d.summary) {
             EXPECT_NE(text.find(piece), std::string::npos) << "no \"" << piece << "\"";
+        }
+    }
+}
+
+// A document's example: log lines and the report it shows for them.
+struct shown_example {
+    std::size_t line = 0;            // of the report's first line, counted from 1
+    std::string log;                 // the lines, each with its line feed
+    std::vector<std::string> report; // as shown, without trailing empty lines
+    bool in_part = false;            // the report is shown up to a line "..."
+};
+
+// A code block of a document: the number of its first line and its lines.
+struct code_block {
+    std::size_t line = 0;
+    std::vector<std::string> lines;
+};
+
+bool opens_report(const std::vector<std::string>& lines)
+{
+    return !lines.empty() && lines.front().starts_with(block_lines.front().label);
+}
+
+bool has_prompt(const code_block& block)
+{
+    return std::any_of(block.lines.begin(), block.lines.end(), [](const std::string& line) {
+        return line.starts_with("$ ") || line.starts_with("PS> ");
+    });
+}
+
+void drop_trailing_empty_lines(std::vector<std::string>& lines)
+{
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+}
+
+// The lines as a log; in the manual page a line that begins with four spaces
+// goes on with the line above, which the page cannot show whole.
+std::string log_of(const std::vector<std::string>& lines, bool wrapped)
+{
+    std::string log;
+    for (const std::string& line : lines) {
+        if (wrapped && line.starts_with("    ") && !log.empty()) {
+            log.back() = ' ';
+            log.append(line.substr(line.find_first_not_of(' ')));
+        } else {
+            log.append(line);
+        }
+        log.push_back('\n');
+    }
+    return log;
+}
+
+// An example of log lines shown in one block and the report in the next
+// block that opens with a block of the report.
+std::vector<shown_example> paired_examples(const std::vector<code_block>& blocks, bool wrapped)
+{
+    std::vector<shown_example> examples;
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        if (!opens_report(blocks[i].lines) || has_prompt(blocks[i - 1])) continue;
+        shown_example example{.line = blocks[i].line,
+                              .log = log_of(blocks[i - 1].lines, wrapped),
+                              .report = blocks[i].lines};
+        drop_trailing_empty_lines(example.report);
+        examples.push_back(std::move(example));
+    }
+    return examples;
+}
+
+// A transcript: `$ COMMAND` lines, each followed by its output. A command
+// that runs the tool on `<(EARLIER)` shows the report of the output of
+// EARLIER, an earlier command of the same block.
+std::vector<shown_example> transcript_examples(const code_block& block)
+{
+    struct step {
+        std::string command;
+        std::size_t line = 0;
+        std::vector<std::string> output;
+    };
+    std::vector<step> steps;
+    for (std::size_t i = 0; i < block.lines.size(); ++i) {
+        const std::string& line = block.lines[i];
+        if (line.starts_with("$ ")) {
+            steps.push_back({.command = line.substr(2), .line = block.line + i + 1, .output = {}});
+        } else if (!steps.empty()) {
+            steps.back().output.push_back(line);
+        }
+    }
+    std::vector<shown_example> examples;
+    const std::string_view tool_on = "logreport <(";
+    for (const step& s : steps) {
+        const std::size_t at = s.command.find(tool_on);
+        if (at == std::string::npos || !s.command.ends_with(')')) continue;
+        const std::string input =
+            s.command.substr(at + tool_on.size(), s.command.size() - at - tool_on.size() - 1);
+        const auto earlier = std::find_if(steps.begin(), steps.end(),
+                                          [&input](const step& e) { return e.command == input; });
+        if (earlier == steps.end()) continue;
+        shown_example example{
+            .line = s.line, .log = log_of(earlier->output, false), .report = s.output};
+        drop_trailing_empty_lines(example.report);
+        examples.push_back(std::move(example));
+    }
+    return examples;
+}
+
+// README.md: the blocks between ``` fences.
+std::vector<shown_example> markdown_examples(std::string_view text)
+{
+    std::vector<code_block> blocks;
+    bool inside = false;
+    const std::vector<std::string_view> lines = split(text, '\n');
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].starts_with("```")) {
+            inside = !inside;
+            if (inside) blocks.push_back({.line = i + 2, .lines = {}});
+        } else if (inside) {
+            blocks.back().lines.emplace_back(lines[i]);
+        }
+    }
+    std::vector<shown_example> examples = paired_examples(blocks, false);
+    for (const code_block& block : blocks) {
+        if (!has_prompt(block)) continue;
+        for (shown_example& example : transcript_examples(block)) {
+            examples.push_back(std::move(example));
+        }
+    }
+    return examples;
+}
+
+// The line as the reader of the manual page sees it: the page's escapes
+// read, and any other backslash left for the comparison to show.
+std::string unescaped(std::string_view line)
+{
+    static constexpr std::pair<std::string_view, std::string_view> escapes[] = {
+        {"\\-", "-"}, {"\\e", "\\"}, {"\\(aq", "'"}, {"\\(dq", "\""}, {"\\(ha", "^"}};
+    std::string text;
+    while (!line.empty()) {
+        const auto escape =
+            std::find_if(std::begin(escapes), std::end(escapes),
+                         [line](const auto& pair) { return line.starts_with(pair.first); });
+        if (escape == std::end(escapes)) {
+            text.push_back(line.front());
+            line.remove_prefix(1);
+        } else {
+            text.append(escape->second);
+            line.remove_prefix(escape->first.size());
+        }
+    }
+    return text;
+}
+
+// The manual page: the blocks between .EX and .EE.
+std::vector<shown_example> roff_examples(std::string_view text)
+{
+    std::vector<code_block> blocks;
+    bool inside = false;
+    const std::vector<std::string_view> lines = split(text, '\n');
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == ".EX") {
+            inside = true;
+            blocks.push_back({.line = i + 2, .lines = {}});
+        } else if (lines[i] == ".EE") {
+            inside = false;
+        } else if (inside) {
+            blocks.back().lines.push_back(unescaped(lines[i]));
+        }
+    }
+    return paired_examples(blocks, true);
+}
+
+// The Windows README: what `> logreport.exe access.log` prints, indented by
+// two spaces, up to "..."; its access.log is examples/access.log.
+std::vector<shown_example> console_examples(std::string_view text)
+{
+    std::vector<shown_example> examples;
+    const std::vector<std::string_view> lines = split(text, '\n');
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != "  > logreport.exe access.log") continue;
+        shown_example example{
+            .line = i + 2, .log = read_source("examples/access.log"), .report = {}};
+        for (std::size_t at = i + 1; at < lines.size(); ++at) {
+            const std::string_view line = lines[at];
+            if (line == "  ...") {
+                example.in_part = true;
+                break;
+            }
+            if (!line.empty() && !line.starts_with("  ")) break;
+            example.report.emplace_back(line.substr(std::min<std::size_t>(line.size(), 2)));
+        }
+        drop_trailing_empty_lines(example.report);
+        examples.push_back(std::move(example));
+    }
+    return examples;
+}
+
+// The tool's report of `log`: its searcher's records, written block by
+// block by its block writer.
+std::string tool_report(std::string_view log)
+{
+    memory_budget budget = unlimited_memory;
+    const std::optional<searched_log> searched = search_log(padded_buffer(log), budget);
+    if (!searched) return "(out of memory)";
+    std::string report;
+    for (std::size_t i = 0; i < searched->entries.size; ++i) {
+        const entry_fields f = fields_of(*searched, i);
+        put_entry_block(i + 1, {.ip = f.ip, .os = f.os, .browser = f.browser, .status = f.status},
+                        [&report](std::string_view piece) { report.append(piece); });
+    }
+    return report;
+}
+
+// Empty when `example` of the document at `path` shows the report of its
+// lines, line for line; otherwise the first line that differs, as PATH:LINE.
+std::string example_difference(std::string_view path, const shown_example& example)
+{
+    const std::string where = std::string(path) + ":";
+    const std::string report = tool_report(example.log);
+    if (report != reference_report(example.log)) {
+        return where + std::to_string(example.line) +
+               ": the tool and the std::regex reference differ on the lines shown";
+    }
+    std::vector<std::string> expected;
+    for (std::string_view line : split(report, '\n')) expected.emplace_back(line);
+    drop_trailing_empty_lines(expected);
+    if (example.in_part && expected.size() > example.report.size()) {
+        expected.resize(example.report.size());
+    }
+    for (std::size_t i = 0; i < std::max(expected.size(), example.report.size()); ++i) {
+        const std::string shown = i < example.report.size() ? example.report[i] : "(nothing)";
+        const std::string given = i < expected.size() ? expected[i] : "(nothing)";
+        if (shown != given) {
+            return where + std::to_string(example.line + i) + ": shows \"" + shown +
+                   "\", the tool gives \"" + given + "\"";
+        }
+    }
+    return "";
+}
+
+struct example_source {
+    const char* path;
+    std::vector<shown_example> (*examples)(std::string_view text);
+};
+
+constexpr example_source example_sources[] = {
+    {"README.md", markdown_examples},
+    {"man/logreport.1.in", roff_examples},
+    {"packaging/windows/README.txt.in", console_examples},
+};
+
+TEST(Copies, ExamplesShowTheReportOfTheirLines)
+{
+    for (const example_source& source : example_sources) {
+        SCOPED_TRACE(source.path);
+        const std::string text = read_source(source.path);
+        ASSERT_FALSE(text.empty()) << "cannot read " << (source_dir / source.path);
+        const std::vector<shown_example> examples = source.examples(text);
+        EXPECT_FALSE(examples.empty()) << "no example of log lines and their report found";
+        for (const shown_example& example : examples) {
+            EXPECT_EQ(example_difference(source.path, example), "");
+        }
+    }
+}
+
+// The comparison must see a changed value in each row of every example, and
+// a value moved off its column.
+TEST(Copies, ExampleCheckSeesDrift)
+{
+    for (const example_source& source : example_sources) {
+        SCOPED_TRACE(source.path);
+        for (const shown_example& example : source.examples(read_source(source.path))) {
+            for (std::size_t i = 0; i < example.report.size(); ++i) {
+                if (example.report[i].empty()) continue;
+                SCOPED_TRACE(example.report[i]);
+                for (const std::string& changed :
+                     {example.report[i] + "0", " " + example.report[i],
+                      example.report[i].substr(0, example.report[i].size() - 1)}) {
+                    shown_example drifted = example;
+                    drifted.report[i] = changed;
+                    EXPECT_NE(example_difference(source.path, drifted), "");
+                }
+            }
         }
     }
 }

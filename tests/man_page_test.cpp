@@ -5,8 +5,9 @@
 // every error message, its header must carry the version and release date
 // the build gives it, its two rule tables must list the markers, labels and
 // fallbacks of the rule lists in src/records/user_agent_rules.h, in their
-// order, and its example block must show the lines of the report's layout
-// (src/report/report_layout.h), in their order.
+// order, and each block it shows must have the lines of the report's layout
+// (src/report/report_layout.h), in their order. (copies_test.cpp holds the
+// examples' values to the tool's report of their lines.)
 // The header and the tables are read straight from the page the build
 // configures (the build passes its path), so those checks need no tool; the
 // rendering checks run groff and are skipped where groff is not installed.
