@@ -332,6 +332,24 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LOGREPORT_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build packages for the processor of its toolchain, not for the
+# machine that runs cpack, which is what cpack names by default: Debian's name
+# of that processor for the .deb (aarch64-linux-gnu.cmake: arm64), uname's for
+# the RPM (aarch64), as the tarball is named.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(deb_architectures "x86_64=amd64;aarch64=arm64;i686=i386;s390x=s390x")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "")
+  foreach(pair IN LISTS deb_architectures)
+    if(pair MATCHES "^${CMAKE_SYSTEM_PROCESSOR}=(.+)$")
+      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE STREQUAL "")
+    message(FATAL_ERROR "No Debian architecture is known here for the processor ${CMAKE_SYSTEM_PROCESSOR}: "
+                        "add it to deb_architectures in cmake/packaging.cmake")
+  endif()
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE "${CMAKE_SYSTEM_PROCESSOR}")
+endif()
 # CPack puts the summary in front as the first line and indents the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "logreport reads a web server's access log in the combined format and
