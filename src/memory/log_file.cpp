@@ -81,6 +81,7 @@ bool still_what_was_read(input_file file, std::optional<std::uint64_t> opened,
     if (*now < read) return *now == 0;
     if (read < *opened) return *now == *opened;
     const std::size_t first = std::min(bytes.size, piece.capacity);
+    if (first == 0) return true;
     const std::optional<std::size_t> again = read_input_start(file, piece.data.get(), first);
     return again && *again == first && std::memcmp(piece.data.get(), bytes.data.get(), first) == 0;
 }

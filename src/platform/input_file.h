@@ -2,9 +2,10 @@
 //
 // Five calls are all that loading a log needs of the system: open a path for
 // reading, tell a regular file's length, read some bytes, read a regular
-// file's first bytes again, close. Each
-// platform implements them in a file of its own (POSIX descriptors, Win32
-// handles); what is read and how the buffer grows is decided above them.
+// file's first bytes again, close. Each platform implements them in a file
+// of its own (POSIX descriptors, Win32 handles); what is read, how the
+// buffer grows and what the lengths and bytes asked again mean is decided
+// above them.
 #pragma once
 
 #include <cstddef>
