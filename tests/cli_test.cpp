@@ -340,20 +340,28 @@ TEST_F(Cli, FifoOfUnknownSizeIsReadToItsEnd)
     EXPECT_TRUE(r.out == expected) << "the reports differ";
 }
 
-// A regular file that is shorter when its read ends than when it was opened
-// (a log that rotation copies and then empties) fails to load, as what was
-// read is not the file; one that grows is read to its new end and reported.
-// The preload library changes the log's length right after the tool's
-// second read of it, each read a piece of `read_piece_bytes`.
-TEST_F(Cli, FileThatShrinksWhileReadFailsToLoadAndOneThatGrowsIsReported)
+// A regular file that changes during its read other than by growing (a log
+// that rotation copies and then empties, and that the server may write
+// again meanwhile) fails to load, as what was read is not the file; one that
+// only grows is reported as far as it was read. The preload library changes
+// the log right after the tool's second read of it, each read a piece of
+// `read_piece_bytes`, or right after the read that finds its end.
+TEST_F(Cli, FileThatChangesWhileReadFailsToLoadUnlessItOnlyGrows)
 {
     const std::string_view preload = LOGREPORT_RESIZE_PRELOAD;
     if (preload.empty()) GTEST_SKIP() << LOGREPORT_NO_RESIZE_PRELOAD;
     std::string log;
     while (log.size() < 3 * read_piece_bytes) log += one_line + "\n";
     const std::string more = one_line + "\n" + one_line + "\n";
+    // Another server's log, longer than the first and two pieces longer
+    // than what was read of it.
+    const std::string other_line =
+        R"(198.51.100.7 - - [23/Dec/2026:00:00:00 +0000] "GET /a HTTP/1.1" 404 0 "-" "curl/8.0")";
+    std::string other;
+    while (other.size() < log.size() + 2 * read_piece_bytes) other += other_line + "\n";
+    const std::string other_file = fixture("other.log", other).string();
     const std::string read_so_far = std::to_string(2 * read_piece_bytes);
-    const std::string past_what_was_read = std::to_string(2 * read_piece_bytes + 7);
+    const std::string opening = std::to_string(log.size());
     struct resize_case {
         const char* what;
         std::vector<std::string> environment;
@@ -364,14 +372,32 @@ TEST_F(Cli, FileThatShrinksWhileReadFailsToLoadAndOneThatGrowsIsReported)
         {"emptied", {"LOGREPORT_TEST_TRUNCATE=0"}, 1, ""},
         {"cut to what was read", {"LOGREPORT_TEST_TRUNCATE=" + read_so_far}, 1, ""},
         {"cut past what was read, then read to the cut",
-         {"LOGREPORT_TEST_TRUNCATE=" + past_what_was_read},
+         {"LOGREPORT_TEST_TRUNCATE=" + std::to_string(2 * read_piece_bytes + 7)},
          1,
          ""},
+        {"cut by one byte", {"LOGREPORT_TEST_TRUNCATE=" + std::to_string(log.size() - 1)}, 1, ""},
         {"emptied, then written less than before",
          {"LOGREPORT_TEST_TRUNCATE=0", "LOGREPORT_TEST_APPEND=" + more},
          1,
          ""},
+        {"emptied, then written past its old length",
+         {"LOGREPORT_TEST_TRUNCATE=0", "LOGREPORT_TEST_APPEND_FILE=" + other_file},
+         1,
+         ""},
+        {"grown, then cut above its opening length",
+         {"LOGREPORT_TEST_APPEND_FILE=" + other_file,
+          "LOGREPORT_TEST_END_TRUNCATE=" + std::to_string(log.size() + 7)},
+         1,
+         ""},
+        {"grown, then cut to its opening length",
+         {"LOGREPORT_TEST_APPEND=" + more, "LOGREPORT_TEST_END_TRUNCATE=" + opening},
+         1,
+         ""},
         {"grown", {"LOGREPORT_TEST_APPEND=" + more}, 0, reference_report(log + more)},
+        {"grown once its read ended",
+         {"LOGREPORT_TEST_END_APPEND=" + more},
+         0,
+         reference_report(log)},
     };
     for (const resize_case& c : cases) {
         SCOPED_TRACE(c.what);

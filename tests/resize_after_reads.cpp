@@ -2,12 +2,17 @@
 // length between two of the tool's reads, as a rotation or a writer would,
 // without any timing.
 //
-// LOGREPORT_TEST_RESIZE names the file; right after the second read of it
+// LOGREPORT_TEST_RESIZE names the file. Right after the second read of it
 // returns, the file is cut to LOGREPORT_TEST_TRUNCATE bytes when that is
-// set, and LOGREPORT_TEST_APPEND is added to its end when that is set. A
-// read is of the file when its descriptor is the file's inode, whatever
-// path opened it; other reads pass untouched. The tool's own environment
-// means nothing to it, so these names touch nothing else.
+// set, then LOGREPORT_TEST_APPEND is added to its end when that is set, and
+// then the content of the file LOGREPORT_TEST_APPEND_FILE names when that is
+// set (a text too long for the environment). Right after the first read of
+// it that gives 0 bytes, the tool's end of the file, the same is done with
+// LOGREPORT_TEST_END_TRUNCATE, LOGREPORT_TEST_END_APPEND and
+// LOGREPORT_TEST_END_APPEND_FILE. A read is of the file when its descriptor
+// is the file's inode, whatever path opened it; other reads pass untouched,
+// and so do reads at an offset (pread). The tool's own environment means
+// nothing to it, so these names touch nothing else.
 // The file defines `read` itself, which the C library's fortified inline one
 // (in a hardened build) would clash with.
 #undef _FORTIFY_SOURCE
@@ -18,6 +23,9 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -25,6 +33,7 @@
 namespace {
 
 int reads_of_the_file = 0;
+bool end_seen = false;
 
 bool is_the_file(int fd, const char* path) noexcept
 {
@@ -34,17 +43,29 @@ bool is_the_file(int fd, const char* path) noexcept
            open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
 }
 
-void resize(const char* path) noexcept
+void append(const char* path, const char* text, std::size_t size) noexcept
 {
-    if (const char* length = std::getenv("LOGREPORT_TEST_TRUNCATE")) {
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 || ::write(fd, text, size) != static_cast<ssize_t>(size)) std::abort();
+    ::close(fd);
+}
+
+// The changes the variables named with `prefix` ask for, in their order.
+void resize(const char* path, const std::string& prefix) noexcept
+{
+    if (const char* length = std::getenv((prefix + "TRUNCATE").c_str())) {
         if (::truncate(path, static_cast<off_t>(std::strtoull(length, nullptr, 10))) != 0)
             std::abort();
     }
-    if (const char* text = std::getenv("LOGREPORT_TEST_APPEND")) {
-        const int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
-        const std::size_t size = std::strlen(text);
-        if (fd < 0 || ::write(fd, text, size) != static_cast<ssize_t>(size)) std::abort();
-        ::close(fd);
+    if (const char* text = std::getenv((prefix + "APPEND").c_str())) {
+        append(path, text, std::strlen(text));
+    }
+    if (const char* from = std::getenv((prefix + "APPEND_FILE").c_str())) {
+        std::ifstream in(from, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+        if (!in && !in.eof()) std::abort();
+        append(path, text.data(), text.size());
     }
 }
 
@@ -53,7 +74,11 @@ void after_read(int fd, ssize_t got) noexcept
 {
     const char* path = std::getenv("LOGREPORT_TEST_RESIZE");
     if (path == nullptr || got < 0 || !is_the_file(fd, path)) return;
-    if (++reads_of_the_file == 2) resize(path);
+    if (++reads_of_the_file == 2) resize(path, "LOGREPORT_TEST_");
+    if (got == 0 && !end_seen) {
+        end_seen = true;
+        resize(path, "LOGREPORT_TEST_END_");
+    }
 }
 
 template <class Function>

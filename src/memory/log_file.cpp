@@ -58,15 +58,32 @@ std::optional<std::size_t> first_capacity(std::optional<std::uint64_t> length)
     return static_cast<std::size_t>(*length) + text_padding;
 }
 
-// Whether a file that was `opened` bytes long when opened is now `now` bytes
-// long, fewer: it was cut or emptied while it was read, as a log is by
-// rotation that copies it and then truncates it, so what was read is not
-// the file's content. A length that stayed (a file of /sys tells 4096
-// whatever it holds) or grew is no sign of that; neither is a length the
-// system no longer tells.
-bool shrank(std::optional<std::uint64_t> opened, std::optional<std::uint64_t> now) noexcept
+// Whether the bytes read from `file`, `opened` bytes long when it was opened,
+// are still its content now that the read has ended, as far as its length
+// and its first bytes can tell, `piece` lending its room. A log rotated by
+// copying and truncating it is cut or emptied during the read, and may be
+// written again meanwhile; the bytes read are then some of the old file and
+// some of the new. So the file may not be shorter than it was at the open or
+// than the bytes read, and its first bytes are read again, by offset, to see
+// that they are still those of the buffer; a file that only grew passes.
+// Some files' lengths tell nothing of their content: a file of /proc tells 0,
+// one of /sys 4096, whatever they hold, and both may hold new bytes at each
+// read. A length that stayed 0 while bytes were read, or that stayed as it
+// was while fewer bytes were read, is such a length, and nothing more is
+// asked of the file. A stream has no length, and nothing is asked either.
+bool still_what_was_read(input_file file, std::optional<std::uint64_t> opened,
+                         const file_bytes& bytes, heap_array<char>& piece) noexcept
 {
-    return opened && now && *now < *opened;
+    const std::optional<std::uint64_t> now = regular_file_length(file);
+    if (!opened || !now) return true;
+    const std::uint64_t read = bytes.size;
+    if (*now < *opened) return false;
+    if (*now < read) return *now == 0;
+    if (read < *opened) return *now == *opened;
+    const std::size_t first = std::min(bytes.size, piece.capacity);
+    if (first == 0) return true;
+    const std::optional<std::size_t> again = read_input_start(file, piece.data.get(), first);
+    return again && *again == first && std::memcmp(piece.data.get(), bytes.data.get(), first) == 0;
 }
 
 } // namespace
@@ -99,8 +116,8 @@ std::optional<file_bytes> load_file(const char* path, memory_budget& budget)
                     set_capacity(piece, read_piece_bytes);
     if (complete) {
         advise_huge_pages(bytes.data.get(), bytes.capacity);
-        complete =
-            read_to_end(*file, bytes, piece, budget) && !shrank(length, regular_file_length(*file));
+        complete = read_to_end(*file, bytes, piece, budget) &&
+                   still_what_was_read(*file, length, bytes, piece);
     }
     close_input(*file);
     if (!complete) return std::nullopt;

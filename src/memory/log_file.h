@@ -7,9 +7,9 @@
 // before a byte is read; a stream of unknown length grows its buffer as it
 // goes, and one that never ends is read until the budget is spent. Failure
 // to open, to read or to find the memory is one outcome, an empty result,
-// which the caller reports alike; so is a regular file that is shorter when
-// its read ends than when it was opened, since what was read is then not
-// what the file held (it was cut or emptied meanwhile).
+// which the caller reports alike; so is a regular file whose length or
+// first bytes, asked again when its read ends, show that what was read is
+// not what it holds (it was cut or emptied meanwhile).
 //
 // Past its content the buffer holds `text_padding` zero bytes, counted in the
 // budget like the rest, so that a search may read a whole chunk from any
@@ -49,5 +49,6 @@ std::optional<std::size_t> grown_capacity(std::size_t capacity, std::size_t need
                                           bool moves_pages) noexcept;
 
 // The whole content of the file at `path`, its buffer taken from `budget`,
-// or nothing when it cannot be read within it or shrank while it was read.
+// or nothing when it cannot be read within it or changed under the read
+// other than by growing.
 std::optional<file_bytes> load_file(const char* path, memory_budget& budget);

@@ -1,9 +1,11 @@
 // Reading a file: the platform's part.
 //
-// Four calls are all that loading a log needs of the system: open a path for
-// reading, tell a regular file's length, read some bytes, close. Each
-// platform implements them in a file of its own (POSIX descriptors, Win32
-// handles); what is read and how the buffer grows is decided above them.
+// Five calls are all that loading a log needs of the system: open a path for
+// reading, tell a regular file's length, read some bytes, read a regular
+// file's first bytes again, close. Each platform implements them in a file
+// of its own (POSIX descriptors, Win32 handles); what is read, how the
+// buffer grows and what the lengths and bytes asked again mean is decided
+// above them.
 #pragma once
 
 #include <cstddef>
@@ -24,5 +26,10 @@ std::optional<std::uint64_t> regular_file_length(input_file file) noexcept;
 // Reads up to `size` bytes into `into`: how many were read, 0 at the end,
 // nothing on a read error. An interrupted read is tried again.
 std::optional<std::size_t> read_input(input_file file, char* into, std::size_t size) noexcept;
+
+// Reads up to `size` bytes of a regular file from its start, wherever the
+// reads of `read_input` stand: how many were read (fewer only at the file's
+// end), nothing on a read error.
+std::optional<std::size_t> read_input_start(input_file file, char* into, std::size_t size) noexcept;
 
 void close_input(input_file file) noexcept;

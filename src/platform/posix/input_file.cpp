@@ -40,6 +40,22 @@ std::optional<std::size_t> read_input(input_file file, char* into, std::size_t s
     }
 }
 
+std::optional<std::size_t> read_input_start(input_file file, char* into, std::size_t size) noexcept
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got =
+            ::pread(descriptor(file), into + done, size - done, static_cast<off_t>(done));
+        if (got == 0) break;
+        if (got > 0) {
+            done += static_cast<std::size_t>(got);
+        } else if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+    return done;
+}
+
 void close_input(input_file file) noexcept
 {
     ::close(descriptor(file));

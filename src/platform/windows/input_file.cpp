@@ -85,6 +85,19 @@ std::optional<std::size_t> read_input(input_file file, char* into, std::size_t s
     }
 }
 
+std::optional<std::size_t> read_input_start(input_file file, char* into, std::size_t size) noexcept
+{
+    // A read at an offset, which a handle opened without FILE_FLAG_OVERLAPPED
+    // still does at once; past the end it fails with ERROR_HANDLE_EOF.
+    OVERLAPPED at_start{};
+    DWORD got = 0;
+    if (ReadFile(handle_of(file), into, static_cast<DWORD>(std::min(size, largest_read)), &got,
+                 &at_start) == FALSE) {
+        return GetLastError() == ERROR_HANDLE_EOF ? std::optional<std::size_t>(0) : std::nullopt;
+    }
+    return got;
+}
+
 void close_input(input_file file) noexcept
 {
     CloseHandle(handle_of(file));

@@ -183,8 +183,10 @@ std::thread pipe_server(const std::wstring& name, const std::string& text, bool 
 }
 
 // A write of nothing reaches the reader, on Windows, as a read of 0 bytes
-// that succeeds, which is no end: the stream goes on. Wine does not pass such
-// a write on, so only Windows itself can fail those cases.
+// that succeeds, which is no end: the stream goes on. Wine passes such a
+// write on only to a pipe in message mode, as a message of nothing, so under
+// Wine the cases in messages fail a reader that ends there; in byte mode
+// only Windows itself can fail them.
 TEST_F(LogFileWindows, NamedPipeIsReadToItsEnd)
 {
     struct pipe_case {
