@@ -187,7 +187,7 @@ endif()
 # for Windows users rendered as text, MANUAL.txt, side by side in its one folder,
 # logreport-VERSION-ARCH-windows/, as a Windows program is unpacked and run
 # from where it lies. Windows has no man, so the manual goes as text, made in
-# B/zip by groff (packaging/windows/render_manual.cmake); both texts have
+# B/zip by groff (packaging/windows/render_manual.cmake); every text has
 # CRLF line ends. Without groff the build makes the rest, and `cpack` fails
 # saying why instead of making a zip without its manual.
 set(LOGREPORT_ZIP_FOLDER "logreport-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}-windows")
@@ -204,7 +204,14 @@ if(WIN32)
   install(TARGETS logreport RUNTIME DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/report-logs.cmd ${zip_dir}/report-logs.cmd
                  @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${zip_dir}/README.txt ${zip_dir}/report-logs.cmd
+  # LICENSE with CRLF line ends like the other texts, written only when it
+  # changes.
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE zip_license)
+  string(REPLACE "\r\n" "\n" zip_license "${zip_license}")
+  string(REPLACE "\n" "\r\n" zip_license "${zip_license}")
+  file(WRITE ${zip_dir}/LICENSE.new "${zip_license}")
+  configure_file(${zip_dir}/LICENSE.new ${zip_dir}/LICENSE COPYONLY)
+  install(FILES ${zip_dir}/LICENSE ${zip_dir}/README.txt ${zip_dir}/report-logs.cmd
           DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
   # The Windows manual (packaging/windows/MANUAL.in), with each @SECTION
   # NAME@ and @SUBSECTION NAME@ replaced by that part of the manual page:
