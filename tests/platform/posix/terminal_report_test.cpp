@@ -160,9 +160,9 @@ TEST(TerminalReport, AddressesShowNoControlByteOnATerminalAndEveryByteElsewhere)
 TEST(TerminalReport, NoFieldOfTheLogActsOnTheTerminal)
 {
     const std::string hostile = "\x1b[31m\x07\x7f\xc2\x9b\xe2\x80\xae\xe2\x80\x1b[2J";
-    const auto line = [&hostile](const std::string& address, const std::string& time,
-                                 const std::string& request, const std::string& referrer,
-                                 const std::string& agent) {
+    const auto line = [](const std::string& address, const std::string& time,
+                         const std::string& request, const std::string& referrer,
+                         const std::string& agent) {
         return address + " - - [" + time + "] \"" + request + "\" 200 12 \"" + referrer + "\" \"" +
                agent + "\"\n";
     };
