@@ -2,8 +2,10 @@
 // well-formed UTF-8 but the C1 and bidirectional controls as they are, every
 // other byte as `\xhh`, each byte on its own, around every edge of the table
 // of well-formed sequences; and every string of up to three bytes, and a
-// sample of four, against a decoder written here from the rule alone.
+// sample of four, against the plain decoder of tests/terminal_reference.h.
 #include "report/terminal_text.h"
+
+#include "terminal_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -74,81 +76,6 @@ TEST(TerminalText, ControlBytesAndBytesThatAreNoUtf8AreEscaped)
     }
 }
 
-// The rule, written plainly: decode the character that starts at each byte;
-// pass it whole when it is printable ASCII or a well-formed character past
-// the C1 controls and no bidirectional control, or else escape that one byte
-// and go on with the next.
-std::uint32_t decoded(std::string_view text, std::size_t at, std::size_t& length)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::uint32_t point = 0;
-    if (lead < 0x80) {
-        length = 1;
-        return lead;
-    }
-    if (lead >= 0xC0 && lead < 0xE0) {
-        length = 2;
-        point = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        length = 3;
-        point = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead < 0xF8) {
-        length = 4;
-        point = lead & 0x07u;
-    } else {
-        length = 0;
-        return 0;
-    }
-    if (at + length > text.size()) {
-        length = 0;
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0u) != 0x80u) {
-            length = 0;
-            return 0;
-        }
-        point = (point << 6) | (next & 0x3Fu);
-    }
-    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < least[length] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) {
-        length = 0;
-    }
-    return point;
-}
-
-bool passes(std::uint32_t point)
-{
-    if (point < 0x80) return point >= 0x20 && point != 0x7F;
-    const bool bidi = point == 0x061C || point == 0x200E || point == 0x200F ||
-                      (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
-    return point > 0x9F && !bidi;
-}
-
-void reference_into(std::string_view text, std::string& out)
-{
-    out.clear();
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t length = 0;
-        const std::uint32_t point = decoded(text, at, length);
-        if (length > 0 && passes(point)) {
-            out.append(text.substr(at, length));
-            at += length;
-            continue;
-        }
-        constexpr char hex[] = "0123456789abcdef";
-        const auto byte = static_cast<unsigned char>(text[at]);
-        out += '\\';
-        out += 'x';
-        out += hex[byte >> 4];
-        out += hex[byte & 0xF];
-        ++at;
-    }
-}
-
-// The decoder's text, which holds no byte that a terminal acts on, names the
-// input of a difference.
 void on_terminal_into(std::string_view text, std::string& out)
 {
     out.clear();
@@ -170,9 +97,10 @@ TEST(TerminalText, EveryShortStringAgreesWithAPlainDecoder)
             for (std::size_t i = 0; i < length; ++i) {
                 text[i] = static_cast<char>((bits >> (8 * i)) & 0xFFu);
             }
-            reference_into(text, expected);
+            reference_terminal_text(text, expected);
             on_terminal_into(text, got);
             if (got != expected && ++differences <= 5) {
+                // The reference's text holds no byte that a terminal acts on.
                 ADD_FAILURE() << "the terminal is not given " << expected;
             }
         }
@@ -198,7 +126,7 @@ TEST(TerminalText, FourByteStringsAgreeWithAPlainDecoder)
         for (std::size_t i = 1; i < 4; ++i) {
             text[i] = static_cast<char>(shaped ? near_continuation(random) : any_byte(random));
         }
-        reference_into(text, expected);
+        reference_terminal_text(text, expected);
         on_terminal_into(text, got);
         if (got != expected && ++differences <= 5) {
             ADD_FAILURE() << "the terminal is not given " << expected;
