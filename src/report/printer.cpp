@@ -351,16 +351,16 @@ static_assert(
     }(),
     "every label is printable ASCII");
 
-// Whether a terminal may be given every value of the log in a block as it is.
-bool all_values_shown_as_is(const log_values& values) noexcept
+// Whether a terminal may be given every value of the log in the block of
+// `entry` as it is. It reads the values on its own, out of the loop of
+// write_report, so that those of the fast path stay in registers there.
+[[gnu::noinline]] bool all_values_shown_as_is(std::string_view text,
+                                              const log_entry& entry) noexcept
 {
-    for (std::size_t row = 0; row < block_lines.size(); ++row) {
-        if (source_of(block_lines[row].field) == value_source::log &&
-            !all_shown_as_is(values[row])) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::all_of(block_lines, [text, &entry](const block_line& line) {
+        return source_of(line.field) != value_source::log ||
+               all_shown_as_is(log_value(text, entry, line.field));
+    });
 }
 
 // The block of record `number` for a terminal. It stays out of the loop of
@@ -398,15 +398,15 @@ write_result write_report(output_stream stream, const searched_log& log)
         if (i > 0) count_up(head, i + 1);
         if (i + blocks_ahead < log.entries.size) prefetch_values(text, entries[i + blocks_ahead]);
         const log_entry& entry = entries[i];
-        const log_values values = log_values_of(text, entry);
         // On a terminal, a value of the log with a byte that it would act on
         // sends the block the slow way.
-        if (terminal && !all_values_shown_as_is(values)) [[unlikely]] {
+        if (terminal && !all_values_shown_as_is(text, entry)) [[unlikely]] {
             put_terminal_block(out, i + 1, block_values_of(text, entry));
             if (!ok(out)) return out.result;
             continue;
         }
         // A block that surely fits goes in without a check per piece.
+        const log_values values = log_values_of(text, entry);
         std::size_t most = fast_path_room;
         for (std::string_view value : values) most += value.size();
         if (most <= out.buffer.capacity - out.buffer.size) {
