@@ -252,9 +252,10 @@ char* put_value(char* at, std::string_view value, [[maybe_unused]] const char* t
     return at + value.size();
 }
 
-// The value of a row that the log holds.
-std::string_view log_value(std::string_view text, const log_entry& entry,
-                           block_field field) noexcept
+// The value of a row that the log holds. Inlined wherever it is called, so
+// that the fast path reads each value straight from the record.
+[[gnu::always_inline]] inline std::string_view
+log_value(std::string_view text, const log_entry& entry, block_field field) noexcept
 {
     switch (field) {
     case block_field::ip:
@@ -357,10 +358,11 @@ static_assert(
 [[gnu::noinline]] bool all_values_shown_as_is(std::string_view text,
                                               const log_entry& entry) noexcept
 {
-    return std::ranges::all_of(block_lines, [text, &entry](const block_line& line) {
-        return source_of(line.field) != value_source::log ||
-               all_shown_as_is(log_value(text, entry, line.field));
-    });
+    return std::all_of(block_lines.begin(), block_lines.end(),
+                       [text, &entry](const block_line& line) {
+                           return source_of(line.field) != value_source::log ||
+                                  all_shown_as_is(log_value(text, entry, line.field));
+                       });
 }
 
 // The block of record `number` for a terminal. It stays out of the loop of
