@@ -18,7 +18,9 @@
 // them; every field read back from each record must be the reference's
 // group, and `write_report` writes their report, its standard output turned
 // to an in-memory file, which must be byte for byte `reference_report` of the
-// input (when every line is short enough to be compared). Any difference prints the input or line,
+// input (when every line is short enough to be compared). The whole input,
+// as a terminal is given it by `put_terminal_text`, must be what the plain
+// decoder of terminal_reference.h gives. Any difference prints the input or line,
 // escaped, with both answers, and aborts, which libFuzzer reports as a crash and saves the input.
 #include <algorithm>
 #include <array>
@@ -43,7 +45,9 @@
 #include "records/usual_line.h"
 #include "regex_reference.h"
 #include "report/printer.h"
+#include "report/terminal_text.h"
 #include "rule_labels.h"
+#include "terminal_reference.h"
 
 namespace {
 
@@ -270,6 +274,19 @@ void check_report(std::string_view input)
          "tool's report: " + (found ? escaped(*found) : std::string("none: a step failed")) + "\n");
 }
 
+void check_terminal_text(std::string_view input)
+{
+    std::string expected;
+    reference_terminal_text(input, expected);
+    std::string found;
+    put_terminal_text(input, [&found](std::string_view piece) { found.append(piece); });
+    if (found == expected) return;
+    fail("fuzz_match: the terminal's text differs from the plain decoder's\n"
+         "input (" +
+         std::to_string(input.size()) + " bytes): " + escaped(input) + "\n" +
+         "decoder: " + escaped(expected) + "\n" + "tool: " + escaped(found) + "\n");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -293,5 +310,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         all_compared = all_compared && line.size() <= max_compared_line;
     }
     if (all_compared) check_report(input);
+    check_terminal_text(input);
     return 0;
 }

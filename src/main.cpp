@@ -16,6 +16,7 @@
 #include "platform/output.h"
 #include "records/searcher.h"
 #include "report/printer.h"
+#include "report/terminal_text.h"
 
 namespace {
 
@@ -25,6 +26,18 @@ constexpr int reader_gone_status = 141;
 void complain(std::string_view text)
 {
     write_all(output_stream::standard_error, text);
+}
+
+// The path as it was given; on a terminal, where whoever named it may not be
+// whoever reads the message (a script's argument, a name in a folder), its
+// bytes that a terminal would act on are escaped as in the report.
+void complain_about(std::string_view path)
+{
+    if (is_terminal(output_stream::standard_error)) {
+        put_terminal_text(path, complain);
+    } else {
+        complain(path);
+    }
 }
 
 } // namespace
@@ -47,7 +60,7 @@ int main(int argc, char** argv)
     }
     if (!log) {
         complain("Error loading ");
-        complain(path);
+        complain_about(path);
         complain("\n");
         return 1;
     }

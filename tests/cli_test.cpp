@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -73,6 +75,7 @@ struct run_options {
     std::string stdout_path;              // empty: captured
     fs::path cwd;                         // empty: the test's folder
     int stdout_fd = -1;                   // used instead of a path when set
+    int stderr_fd = -1;                   // used instead of capturing when set
     std::size_t address_limit = 0;        // bytes of address space, by address_limit; 0: no limit
     std::vector<std::string> environment; // NAME=VALUE, before the test's own
 };
@@ -112,8 +115,12 @@ protected:
             posix_spawn_file_actions_addopen(&actions, 1, out_target.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
         }
-        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (options.stderr_fd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, options.stderr_fd, 2);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
         const std::string cwd = options.cwd.empty() ? dir.string() : options.cwd.string();
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
@@ -158,7 +165,7 @@ protected:
         if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
         if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
         if (options.stdout_path.empty() && options.stdout_fd < 0) result.out = read_file(out_path);
-        result.err = read_file(err_path);
+        if (options.stderr_fd < 0) result.err = read_file(err_path);
         return result;
     }
 };
@@ -275,13 +282,78 @@ TEST_F(Cli, FileThatCannotBeLoaded)
     fs::create_directory(dir / "a directory");
     const std::string absolute_missing = (dir / "missing.log").string();
     const std::string paths[] = {
-        "missing.log", "./no/such/dir/x.log", absolute_missing, "a directory", "-", ""};
+        "missing.log",     "./no/such/dir/x.log", absolute_missing, "a directory", "-", "",
+        "\x1b[31mevil.log"};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         outcome r = run({path});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "Error loading " + path + "\n");
+    }
+}
+
+// Everything written to `fd` by the end of `write` (which closes its other
+// end), read until the end of the data or, for a terminal, until the read
+// fails once its other side is closed (EIO on Linux).
+std::string read_all(int fd)
+{
+    std::string got;
+    char chunk[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
+        got.append(chunk, static_cast<std::size_t>(n));
+    return got;
+}
+
+// A path that a terminal would act on: on a terminal's standard error the
+// message shows its bytes escaped as the report's values are, while a pipe
+// (and a file, above) gets them exactly.
+TEST_F(Cli, LoadingMessageOnATerminalShowsNoControlByteOfThePath)
+{
+    const struct {
+        const char* what;
+        std::string path;
+        std::string shown;
+    } cases[] = {
+        {"a colour", "\x1b[31mevil\x1b[0m.log", "\\x1b[31mevil\\x1b[0m.log"},
+        {"ESC after a cut character", "a\xe2\x80\x1b[2J.log", "a\\xe2\\x80\\x1b[2J.log"},
+        {"a right-to-left override", "\xe2\x80\xaegol.txt", "\\xe2\\x80\\xaegol.txt"},
+        {"a name in another script", "\xe6\x97\xa5\xe5\xbf\x97.log",
+         "\xe6\x97\xa5\xe5\xbf\x97.log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(::pipe(ends), 0);
+        run_options to_pipe;
+        to_pipe.stderr_fd = ends[1];
+        outcome r = run({c.path}, to_pipe);
+        ::close(ends[1]);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(read_all(ends[0]), "Error loading " + c.path + "\n");
+        ::close(ends[0]);
+
+        const int controller = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (controller < 0 || ::grantpt(controller) != 0 || ::unlockpt(controller) != 0) {
+            if (controller >= 0) ::close(controller);
+            GTEST_SKIP() << "no pseudo-terminal: " << std::strerror(errno) << "; a pipe only";
+        }
+        const int terminal = ::open(::ptsname(controller), O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        // The bytes as the terminal gets them, no line feed made CR LF.
+        termios settings{};
+        EXPECT_EQ(::tcgetattr(terminal, &settings), 0);
+        settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        EXPECT_EQ(::tcsetattr(terminal, TCSANOW, &settings), 0);
+        run_options to_terminal;
+        to_terminal.stderr_fd = terminal;
+        r = run({c.path}, to_terminal);
+        ::close(terminal);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(read_all(controller), "Error loading " + c.shown + "\n");
+        ::close(controller);
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include "base/heap_array.h"
 #include "memory/log_file.h"
-#include "report/terminal_text.h"
 
 namespace {
 
@@ -253,9 +252,10 @@ char* put_value(char* at, std::string_view value, [[maybe_unused]] const char* t
     return at + value.size();
 }
 
-// The value of a row that the log holds.
-std::string_view log_value(std::string_view text, const log_entry& entry,
-                           block_field field) noexcept
+// The value of a row that the log holds. Inlined wherever it is called, so
+// that the fast path reads each value straight from the record.
+[[gnu::always_inline]] inline std::string_view
+log_value(std::string_view text, const log_entry& entry, block_field field) noexcept
 {
     switch (field) {
     case block_field::ip:
@@ -331,25 +331,46 @@ constexpr std::size_t fast_path_room = head_room + block_lines.size() * piece_ro
 // What the block of `entry`, a record of a line of `text`, shows.
 block_values block_values_of(std::string_view text, const log_entry& entry) noexcept
 {
-    return {ip_of(text, entry), os_label(entry.labels.os), browser_label(entry.labels.browser),
-            status_of(text, entry)};
+    return {.ip = ip_of(text, entry),
+            .os = os_label(entry.labels.os),
+            .browser = browser_label(entry.labels.browser),
+            .status = status_of(text, entry)};
 }
 
-// The block of record `number` for a terminal: its address, the one value
-// of the log that may hold any byte but whitespace, as terminal_text.h writes
-// it (the status is digits, the labels the tool's own). It stays out of the
-// loop of write_report, which then costs a test of one flag a block more.
+// The labels are the tool's own printable ASCII, so that a terminal may be
+// given them as they are: only the values of the log need a look there.
+static_assert(
+    [] {
+        for (const block_line& line : block_lines) {
+            for (std::size_t i = 0; shows_label(line.field) && i < label_count(line.field); ++i) {
+                for (const char c : label_of(line.field, i)) {
+                    if (c < 0x20 || c > 0x7E) return false;
+                }
+            }
+        }
+        return true;
+    }(),
+    "every label is printable ASCII");
+
+// Whether a terminal may be given every value of the log in the block of
+// `entry` as it is. It reads the values on its own, out of the loop of
+// write_report, so that those of the fast path stay in registers there.
+[[gnu::noinline]] bool all_values_shown_as_is(std::string_view text,
+                                              const log_entry& entry) noexcept
+{
+    return std::all_of(block_lines.begin(), block_lines.end(),
+                       [text, &entry](const block_line& line) {
+                           return source_of(line.field) != value_source::log ||
+                                  all_shown_as_is(log_value(text, entry, line.field));
+                       });
+}
+
+// The block of record `number` for a terminal. It stays out of the loop of
+// write_report, which then costs a test of one flag a block more.
 [[gnu::noinline]] void put_terminal_block(buffered_output& out, std::size_t number,
                                           const block_values& values)
 {
-    const auto piece = [&out](std::string_view text) { put(out, text); };
-    put_entry_block(number, values, piece, [&piece](block_field field, std::string_view value) {
-        if (field == block_field::ip) {
-            put_terminal_text(value, piece);
-        } else {
-            piece(value);
-        }
-    });
+    put_terminal_entry_block(number, values, [&out](std::string_view text) { put(out, text); });
 }
 
 // The printer reads each record's values from the log, far behind where the
@@ -379,8 +400,9 @@ write_result write_report(output_stream stream, const searched_log& log)
         if (i > 0) count_up(head, i + 1);
         if (i + blocks_ahead < log.entries.size) prefetch_values(text, entries[i + blocks_ahead]);
         const log_entry& entry = entries[i];
-        // On a terminal, an address with a byte that it would act on goes the slow way.
-        if (terminal && !all_shown_as_is(ip_of(text, entry))) [[unlikely]] {
+        // On a terminal, a value of the log with a byte that it would act on
+        // sends the block the slow way.
+        if (terminal && !all_values_shown_as_is(text, entry)) [[unlikely]] {
             put_terminal_block(out, i + 1, block_values_of(text, entry));
             if (!ok(out)) return out.result;
             continue;

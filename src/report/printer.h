@@ -4,10 +4,10 @@
 // can be checked without any output. The writer fills one fixed buffer and
 // writes it with few system calls; a piece too large for it is written
 // straight from the log. So the report needs no memory beyond that buffer,
-// and the first failed write ends it. On a terminal, a block whose address
-// holds a byte that the terminal would act on is written piece by piece,
-// the address as terminal_text.h escapes it; everywhere else every value
-// goes out byte for byte.
+// and the first failed write ends it. On a terminal, a block with a value of
+// the log that holds a byte the terminal would act on is written piece by
+// piece, every value as terminal_text.h escapes it, whichever row shows it;
+// everywhere else every value goes out byte for byte.
 #pragma once
 
 #include <charconv>
@@ -17,6 +17,7 @@
 #include "platform/output.h"
 #include "records/log_entry.h"
 #include "report/report_layout.h"
+#include "report/terminal_text.h"
 
 // Hands the pieces of the block of record `number` (counted from 1), in
 // order, to `put`, which takes a std::string_view, and the value of each
@@ -47,6 +48,17 @@ void put_entry_block(std::size_t number, const block_values& values, Put&& put)
 {
     put_entry_block(number, values, put,
                     [&put](block_field /*field*/, std::string_view value) { put(value); });
+}
+
+// The same for a terminal: every value as terminal_text.h writes it, so
+// that a row added to the layout is escaped with no step of its own. The
+// number and the layout's text are the tool's own, and go out as they are.
+template <class Put>
+void put_terminal_entry_block(std::size_t number, const block_values& values, Put&& put)
+{
+    put_entry_block(number, values, put, [&put](block_field /*field*/, std::string_view value) {
+        put_terminal_text(value, put);
+    });
 }
 
 // Writes the blocks of all records of `log` to `stream`: `failed` also when

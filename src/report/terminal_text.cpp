@@ -1,7 +1,7 @@
 // Which bytes a terminal is given as they are: printable ASCII, and the
 // bytes of each well-formed UTF-8 character past U+009F, by the table of
 // well-formed sequences in the Unicode standard (no overlong form, no
-// surrogate, nothing past U+10FFFF).
+// surrogate, nothing past U+10FFFF), but for the bidirectional controls.
 #include "report/terminal_text.h"
 
 namespace {
@@ -16,8 +16,23 @@ bool is_continuation(unsigned char byte) noexcept
     return (byte & 0xC0u) == 0x80u;
 }
 
+// Whether the well-formed character of `length` bytes that starts `text` is
+// one of the controls that reorder the text around them: U+061C, U+200E,
+// U+200F, U+202A to U+202E and U+2066 to U+2069. They would let a value
+// display as another one, its characters shown in a different order.
+bool is_bidi_control(std::string_view text, std::size_t length) noexcept
+{
+    const auto byte = [text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    if (length == 2) return byte(0) == 0xD8 && byte(1) == 0x9C;
+    if (length != 3 || byte(0) != 0xE2) return false;
+    const unsigned char last = byte(2);
+    if (byte(1) == 0x80) return last == 0x8E || last == 0x8F || (last >= 0xAA && last <= 0xAE);
+    return byte(1) == 0x81 && last >= 0xA6 && last <= 0xA9;
+}
+
 // The length of the UTF-8 character that starts `text`, a byte of 0x80 or
-// above first, when it is well-formed and no C1 control; 0 otherwise.
+// above first, when it is well-formed and no C1 or bidirectional control; 0
+// otherwise.
 std::size_t shown_character(std::string_view text) noexcept
 {
     const auto byte = [text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
@@ -53,7 +68,7 @@ std::size_t shown_character(std::string_view text) noexcept
     for (std::size_t at = 2; at < length; ++at) {
         if (!is_continuation(byte(at))) return 0;
     }
-    return length;
+    return is_bidi_control(text, length) ? 0 : length;
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 // clears the screen, so a byte of the log's own text that is not printable
 // ASCII or part of a well-formed UTF-8 character goes out as `\xhh`, its
 // value in two lower-case hexadecimal digits, and so does each byte of a C1
-// control (U+0080 to U+009F), which terminals take as control too. Every
+// control (U+0080 to U+009F), which terminals take as control too, and of a
+// bidirectional control (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066
+// to U+2069), which reorders the characters shown around it. Every
 // other byte goes out as it is, the backslash included, so that the text
-// still reads as the log wrote it. Only the report on a terminal does this:
-// a file or a pipe gets every byte exactly. The check is a function of its
+// still reads as the log wrote it. Only a terminal gets this, the report's
+// values and the path of the loading message alike: a file or a pipe gets
+// every byte exactly. The check is a function of its
 // own, so that the printer asks it once per value and writes the usual
 // value, which passes whole, the fast way.
 #pragma once

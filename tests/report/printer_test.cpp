@@ -1,7 +1,8 @@
 // The report's blocks and their writing: the layout byte for byte, values
-// passed through as they are, and the buffered writer against the plain
-// concatenation of the blocks, across its buffer's edges and on failure,
-// with standard output a pipe (tests/standard_output.h) on every system.
+// passed through as they are or, for a terminal, escaped in every row, and
+// the buffered writer against the plain concatenation of the blocks, across
+// its buffer's edges and on failure, with standard output a pipe
+// (tests/standard_output.h) on every system.
 #include "records/searcher.h"
 #include "report/printer.h"
 
@@ -52,6 +53,27 @@ TEST(Printer, ValuesPassThroughByteForByte)
                         .status = "0099"}),
               "Entry #3:\n  IP:      \xff\0\x80\"<b>\n  OS:      Unknown OS\n"
               "  Browser: Unknown Browser/Bot\n  Status:  0099\n\n"s);
+}
+
+// On a terminal every value of a block is escaped, whichever row shows it, so
+// that a row added to the layout needs no step of its own: the block expected
+// is made by walking the layout's rows.
+TEST(Printer, TerminalBlockEscapesTheValueOfEveryRow)
+{
+    const std::string_view hostile = "a\x1b[2J\x07\x7f\xc2\x9b\xe2\x80\xae\xe2\x80\x1b]0;t";
+    const std::string escaped = "a\\x1b[2J\\x07\\x7f\\xc2\\x9b\\xe2\\x80\\xae\\xe2\\x80\\x1b]0;t";
+    const block_values values{.ip = hostile, .os = hostile, .browser = hostile, .status = hostile};
+    std::string expected;
+    for (const block_line& line : block_lines) {
+        expected += line.label;
+        expected += line.field == block_field::number ? "7" : escaped;
+        expected += line.after;
+        expected += "\n";
+    }
+    expected += block_end;
+    std::string got;
+    put_terminal_entry_block(7, values, [&got](std::string_view piece) { got.append(piece); });
+    EXPECT_EQ(got, expected);
 }
 
 std::optional<searched_log> search(const std::string& text)

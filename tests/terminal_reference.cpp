@@ -1,0 +1,79 @@
+#include "terminal_reference.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The character that starts at `at`, with its length in bytes in `length`,
+// 0 when the bytes there are no well-formed UTF-8.
+std::uint32_t decoded(std::string_view text, std::size_t at, std::size_t& length)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::uint32_t point = 0;
+    if (lead < 0x80) {
+        length = 1;
+        return lead;
+    }
+    if (lead >= 0xC0 && lead < 0xE0) {
+        length = 2;
+        point = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        length = 3;
+        point = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead < 0xF8) {
+        length = 4;
+        point = lead & 0x07u;
+    } else {
+        length = 0;
+        return 0;
+    }
+    if (at + length > text.size()) {
+        length = 0;
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0u) != 0x80u) {
+            length = 0;
+            return 0;
+        }
+        point = (point << 6) | (next & 0x3Fu);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < least[length] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) {
+        length = 0;
+    }
+    return point;
+}
+
+bool passes(std::uint32_t point)
+{
+    if (point < 0x80) return point >= 0x20 && point != 0x7F;
+    const bool bidi = point == 0x061C || point == 0x200E || point == 0x200F ||
+                      (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+    return point > 0x9F && !bidi;
+}
+
+} // namespace
+
+void reference_terminal_text(std::string_view text, std::string& out)
+{
+    out.clear();
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = 0;
+        const std::uint32_t point = decoded(text, at, length);
+        if (length > 0 && passes(point)) {
+            out.append(text.substr(at, length));
+            at += length;
+            continue;
+        }
+        constexpr char hex[] = "0123456789abcdef";
+        const auto byte = static_cast<unsigned char>(text[at]);
+        out += '\\';
+        out += 'x';
+        out += hex[byte >> 4];
+        out += hex[byte & 0xF];
+        ++at;
+    }
+}
