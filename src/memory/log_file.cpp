@@ -103,8 +103,9 @@ std::optional<file_bytes> load_file(const char* path, memory_budget& budget)
             read_to_end(*file, bytes, piece, budget) && !shrank(length, regular_file_length(*file));
     }
     close_input(*file);
-    if (!complete) return std::nullopt;
-    assert(bytes.capacity - bytes.size >= text_padding);
+    // The reads always leave room for the padding; should they ever not, the
+    // load fails here rather than write the padding past the buffer.
+    if (!complete || bytes.capacity - bytes.size < text_padding) return std::nullopt;
     std::memset(bytes.data.get() + bytes.size, 0, text_padding);
     return bytes;
 }
