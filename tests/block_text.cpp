@@ -9,7 +9,7 @@
 namespace {
 
 // `text` in double quotes.
-std::string quoted(std::string_view text)
+std::string in_quotes(std::string_view text)
 {
     return std::string(1, '"').append(text).append(1, '"');
 }
@@ -29,7 +29,7 @@ std::string value_difference(block_field field, std::string_view value)
                        : field == block_field::browser
                            ? is_label_of(browser_rules, browser_fallback, value)
                            : true;
-    return known ? "" : quoted(value) + " is no label of its rule list";
+    return known ? "" : in_quotes(value) + " is no label of its rule list";
 }
 
 } // namespace
@@ -49,7 +49,7 @@ std::string block_difference(const std::vector<std::string_view>& lines, std::si
                              std::string_view indent)
 {
     for (const block_line& row : block_lines) {
-        if (at == lines.size()) return "the block ends before " + quoted(row.label);
+        if (at == lines.size()) return "the block ends before " + in_quotes(row.label);
         std::string_view line = lines[at++];
         if (line.substr(std::min(indent.size(), line.size())) == "..." &&
             line.starts_with(indent)) {
@@ -58,8 +58,9 @@ std::string block_difference(const std::vector<std::string_view>& lines, std::si
         if (!line.starts_with(indent) || !line.substr(indent.size()).starts_with(row.label) ||
             !line.ends_with(row.after) ||
             line.size() <= indent.size() + row.label.size() + row.after.size()) {
-            return quoted(line) + " is not a line " +
-                   quoted(std::string(indent).append(row.label).append("VALUE").append(row.after));
+            return in_quotes(line) + " is not a line " +
+                   in_quotes(
+                       std::string(indent).append(row.label).append("VALUE").append(row.after));
         }
         line.remove_prefix(indent.size() + row.label.size());
         line.remove_suffix(row.after.size());
@@ -69,7 +70,7 @@ std::string block_difference(const std::vector<std::string_view>& lines, std::si
     }
     if (at < lines.size() && lines[at].size() > indent.size() && !lines[at].starts_with('.') &&
         !lines[at].starts_with("```")) {
-        return "the block goes on with " + quoted(lines[at]);
+        return "the block goes on with " + in_quotes(lines[at]);
     }
     return "";
 }
@@ -86,5 +87,5 @@ std::string example_block_difference(std::string_view text, std::string_view ind
             return "line " + std::to_string(at + 1) + ": " + difference;
         }
     }
-    return any ? "" : "no line begins with " + quoted(first);
+    return any ? "" : "no line begins with " + in_quotes(first);
 }

@@ -33,7 +33,7 @@ std::size_t past_byte(std::string_view text, std::size_t at, char c) noexcept
 }
 
 // [begin, end) of `text`, for positions that the scans gave (begin <= end <= size).
-std::string_view from_to(std::string_view text, std::size_t begin, std::size_t end) noexcept
+std::string_view substring(std::string_view text, std::size_t begin, std::size_t end) noexcept
 {
     return {text.data() + begin, end - begin};
 }
@@ -50,16 +50,16 @@ entry_fields fields_of(std::string_view text, const log_entry& entry) noexcept
     fields.ip = ip_of(text, entry);
     const std::size_t time = past_byte(text, entry.at + fields.ip.size(), '[');
     const std::size_t time_end = next_byte(text, time, ']');
-    fields.timestamp = from_to(text, time, time_end);
+    fields.timestamp = substring(text, time, time_end);
     const std::size_t request = past_byte(text, time_end, '"');
-    fields.request = from_to(text, request, next_byte(text, request, '"'));
+    fields.request = substring(text, request, next_byte(text, request, '"'));
     fields.status = status_of(text, entry);
     const std::size_t bytes = past_spaces(text, entry.status_at + fields.status.size());
     const std::size_t bytes_end =
         bytes < text.size() && text[bytes] == '-' ? bytes + 1 : past_digits(text, bytes);
-    fields.bytes = from_to(text, bytes, bytes_end);
+    fields.bytes = substring(text, bytes, bytes_end);
     const std::size_t referrer = past_byte(text, bytes_end, '"');
-    fields.referrer = from_to(text, referrer, next_byte(text, referrer, '"'));
+    fields.referrer = substring(text, referrer, next_byte(text, referrer, '"'));
     fields.os = os_label(entry.labels.os);
     fields.browser = browser_label(entry.labels.browser);
     return fields;

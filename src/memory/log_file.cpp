@@ -120,8 +120,9 @@ std::optional<file_bytes> load_file(const char* path, memory_budget& budget)
                    still_what_was_read(*file, length, bytes, piece);
     }
     close_input(*file);
-    if (!complete) return std::nullopt;
-    assert(bytes.capacity - bytes.size >= text_padding);
+    // The reads always leave room for the padding; should they ever not, the
+    // load fails here rather than write the padding past the buffer.
+    if (!complete || bytes.capacity - bytes.size < text_padding) return std::nullopt;
     std::memset(bytes.data.get() + bytes.size, 0, text_padding);
     return bytes;
 }

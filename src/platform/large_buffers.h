@@ -8,8 +8,9 @@
 
 #include <cstddef>
 
-// Advises huge pages for the whole pages of [buffer, buffer + size); only
-// advice, and nothing where the system has none.
+// Advises huge pages for the whole huge pages within [buffer, buffer + size),
+// and for nothing when it holds none; only advice, and nothing where the
+// system has none.
 void advise_huge_pages(void* buffer, std::size_t size) noexcept;
 
 // True where `realloc` grows a large block by remapping its pages, so that

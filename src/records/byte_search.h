@@ -16,6 +16,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "memory/log_file.h"
 #include "records/simd8.h"
@@ -24,13 +25,14 @@ static_assert(simd8::width <= simd8::block_size &&
                   simd8::block_size <= static_cast<std::ptrdiff_t>(text_padding),
               "a chunk or a block read from before the text's end stays within its padding");
 
-// The first byte from `p` of a chunk's mask by `hits`, as said above.
-template <class Hits>
-const char* first_hit(const char* p, const char* end, Hits hits) noexcept
+// The first byte from `p` that `flag` marks in its chunk's mask, as said
+// above.
+template <class Flag>
+const char* first_flagged(const char* p, const char* end, Flag flag) noexcept
 {
     assert(p <= end);
     for (; p < end; p += simd8::width) {
-        const simd8::mask m = hits(simd8::load(p));
+        const simd8::mask m = flag(simd8::load(p));
         if (m != 0) return p + simd8::first(m);
     }
     return end;
@@ -39,7 +41,7 @@ const char* first_hit(const char* p, const char* end, Hits hits) noexcept
 // The first `c` or line feed.
 inline const char* find_byte_or_feed(const char* p, const char* end, char c) noexcept
 {
-    return first_hit(p, end, [c](simd8::chunk bytes) {
+    return first_flagged(p, end, [c](simd8::chunk bytes) {
         return simd8::mask_of(simd8::equal(bytes, c) | simd8::equal(bytes, '\n'));
     });
 }
@@ -63,15 +65,15 @@ find_byte_or_feed_in_blocks(const char* p, const char* end, char c) noexcept
 // The first line feed.
 inline const char* find_feed(const char* p, const char* end) noexcept
 {
-    return first_hit(p, end,
-                     [](simd8::chunk bytes) { return simd8::mask_of(simd8::equal(bytes, '\n')); });
+    return first_flagged(
+        p, end, [](simd8::chunk bytes) { return simd8::mask_of(simd8::equal(bytes, '\n')); });
 }
 
 // The first whitespace byte, exactly `is_line_space` (line_format.h): a
 // space or tab to carriage return.
 inline const char* find_token_end(const char* p, const char* end) noexcept
 {
-    return first_hit(p, end, [](simd8::chunk bytes) {
+    return first_flagged(p, end, [](simd8::chunk bytes) {
         return simd8::mask_of(simd8::equal(bytes, ' ') | simd8::within(bytes, '\t', '\r'));
     });
 }
@@ -79,7 +81,15 @@ inline const char* find_token_end(const char* p, const char* end) noexcept
 // The first byte that is not a digit.
 inline const char* past_digits(const char* p, const char* end) noexcept
 {
-    return first_hit(p, end, [](simd8::chunk bytes) {
+    return first_flagged(p, end, [](simd8::chunk bytes) {
         return simd8::mask_of_others(simd8::within(bytes, '0', '9'));
     });
+}
+
+// The text from `begin` up to `end`, a position at or after it in the same
+// text.
+inline std::string_view text_between(const char* begin, const char* end) noexcept
+{
+    assert(begin <= end);
+    return {begin, static_cast<std::size_t>(end - begin)};
 }

@@ -42,8 +42,8 @@ const char* next_byte(const char* p, const char* end, char c) noexcept
 
 // A double-quoted field starting right after its opening quote: sets `field`
 // to the text up to the next quote and returns the position past that quote.
-const char* quoted(const char* p, const char* end, bool may_be_empty,
-                   std::string_view& field) noexcept
+const char* quoted_field(const char* p, const char* end, bool may_be_empty,
+                         std::string_view& field) noexcept
 {
     const char* close = next_byte(p, end, '"');
     if (close == end || (close == p && !may_be_empty)) return nullptr;
@@ -57,7 +57,7 @@ bool match_after_time(const char* p, const char* end, line_match& m) noexcept
 {
     p = spaces_then(p, end, '"');
     if (p == nullptr) return false;
-    p = quoted(p, end, false, m.request);
+    p = quoted_field(p, end, false, m.request);
     if (p == nullptr) return false;
 
     p = spaces(p, end);
@@ -80,12 +80,12 @@ bool match_after_time(const char* p, const char* end, line_match& m) noexcept
 
     p = spaces_then(p, end, '"');
     if (p == nullptr) return false;
-    p = quoted(p, end, true, m.referrer);
+    p = quoted_field(p, end, true, m.referrer);
     if (p == nullptr) return false;
 
     p = spaces_then(p, end, '"');
     if (p == nullptr) return false;
-    return quoted(p, end, true, m.user_agent) != nullptr;
+    return quoted_field(p, end, true, m.user_agent) != nullptr;
 }
 
 // The identity and user fields and the opening bracket: \s+-\s+-\s+\[
@@ -121,7 +121,10 @@ std::optional<line_match> match_with(std::string_view line) noexcept
         if (token == end) return std::nullopt;
         // A start inside a token takes the same token end as the token's first
         // byte and so fits exactly when that start does: only token starts count.
-        p = std::min(find_token_end(token, end), end);
+        // The token is at least its first byte, which skip_spaces took for no
+        // whitespace: should the vector search ever disagree, the loop still
+        // moves on (and the tests then see a wrong address, not a hang).
+        p = std::max(std::min(find_token_end(token, end), end), token + 1);
 
         const char* time = hyphens_then_bracket(p, end);
         if (time == nullptr || time == end || *time == ']') continue;

@@ -1,6 +1,5 @@
 #include "records/searcher.h"
 
-#include <cassert>
 #include <cstdlib>
 #include <memory>
 
@@ -39,14 +38,16 @@ log_entry record_of(std::string_view text, const line_match& match, label_indice
 
 std::optional<searched_log> search_log(heap_array<char> file, memory_budget& budget)
 {
+    // The searches, and the printer after them, read whole chunks up to the
+    // padding past the text: a buffer without it is refused before a byte is
+    // read, so the run ends with the loading message instead of reading past.
+    if (file.capacity - file.size < text_padding) return std::nullopt;
     // Zero bytes are an empty memo.
     if (!take_memory(budget, sizeof(user_agent_memo))) return std::nullopt;
     std::unique_ptr<user_agent_memo, free_memory> memo(
         static_cast<user_agent_memo*>(std::calloc(1, sizeof(user_agent_memo))));
     if (memo == nullptr) return std::nullopt;
 
-    // The searches read whole chunks up to the padding past the text.
-    assert(file.capacity - file.size >= text_padding);
     searched_log log{std::move(file), {}};
     const std::string_view text = log_text(log);
     bool complete = true;

@@ -17,5 +17,5 @@
 // The records of every line of `file`'s first `file.size` bytes that fits
 // the format (a buffer with `text_padding` bytes past them, as load_file
 // gives it), their memory taken from `budget`; nothing when the budget or
-// the system's memory runs out.
+// the system's memory runs out, or when the buffer lacks the padding.
 std::optional<searched_log> search_log(heap_array<char> file, memory_budget& budget);

@@ -5,8 +5,9 @@
 // Every search is written once against these few operations: load a chunk
 // of `width` bytes, flag the bytes equal to one byte or within a range of
 // ASCII bytes, join flags, turn them into a bit mask in memory order, and
-// find the first flagged byte. This is the one file of the tool that names a
-// processor or a vector unit.
+// find the first flagged byte; and, for the printer, a hint to fetch a line
+// of memory ahead. This is the one file of the tool that names a processor,
+// a vector unit or a compiler's builtins.
 #pragma once
 
 #include <bit>
@@ -16,6 +17,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(_M_X64)
+#include <xmmintrin.h> // the cache hint of a compiler without GNU C's builtins
 #elif defined(__aarch64__) && defined(__ARM_NEON) && defined(__BYTE_ORDER__) &&                    \
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 #include <arm_neon.h>
@@ -262,6 +265,19 @@ template <class Test>
         }
         return bits;
     }
+}
+
+// Asks for the memory at `p` to be brought into the cache, for a read soon;
+// only a hint, and nothing where the compiler has none.
+inline void prefetch(const char* p) noexcept
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#elif defined(_M_X64)
+    _mm_prefetch(p, _MM_HINT_T0);
+#else
+    static_cast<void>(p);
+#endif
 }
 
 } // namespace simd8

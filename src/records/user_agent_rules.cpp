@@ -117,7 +117,7 @@ marker_set markers_in(std::string_view user_agent) noexcept
 
 // The index of the first rule of a list of `rule_count` whose marker is in
 // `found`, bit 0 standing for the list's first rule; `rule_count` when none is.
-std::uint8_t first_hit(std::size_t rule_count, unsigned found) noexcept
+std::uint8_t first_rule_in(std::size_t rule_count, unsigned found) noexcept
 {
     found &= (1u << rule_count) - 1;
     return static_cast<std::uint8_t>(found != 0 ? static_cast<std::size_t>(std::countr_zero(found))
@@ -129,5 +129,5 @@ std::uint8_t first_hit(std::size_t rule_count, unsigned found) noexcept
 label_indices classify_indices(std::string_view user_agent) noexcept
 {
     const unsigned found = markers_in(user_agent);
-    return {first_hit(os_count, found), first_hit(browser_rules.size(), found >> os_count)};
+    return {first_rule_in(os_count, found), first_rule_in(browser_rules.size(), found >> os_count)};
 }

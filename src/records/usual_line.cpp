@@ -20,11 +20,11 @@ const char* after_literal(const char* p, const char* end, std::string_view liter
 }
 
 // A quoted field from just past its opening quote, `p`, to `close`, the next
-// quote or line feed of the line: its text, and the position past that
-// quote; nothing when a line feed or the text's end comes first, or when it
-// is empty and may not be.
-const char* quoted(const char* p, const char* close, const char* end, bool may_be_empty,
-                   std::string_view& field) noexcept
+// quote or line feed of the line that a search gave: its text, and the
+// position past that quote; nothing when a line feed or the text's end comes
+// first, or when it is empty and may not be.
+const char* field_closed_at(const char* p, const char* close, const char* end, bool may_be_empty,
+                            std::string_view& field) noexcept
 {
     if (close >= end || *close != '"' || (close == p && !may_be_empty)) return nullptr;
     field = std::string_view(p, static_cast<std::size_t>(close - p));
@@ -37,11 +37,6 @@ unsigned run_from(std::uint64_t mask, unsigned i) noexcept
     return i < 64 ? static_cast<unsigned>(std::countr_one(mask >> i)) : 0;
 }
 
-std::string_view from_to(const char* begin, const char* end) noexcept
-{
-    return {begin, static_cast<std::size_t>(end - begin)};
-}
-
 } // namespace
 
 std::optional<usual_fit> match_usual_line(const char* line, const char* end) noexcept
@@ -52,17 +47,17 @@ std::optional<usual_fit> match_usual_line(const char* line, const char* end) noe
     // The address: the line's first token, ended by one space.
     p = find_token_end(p, end);
     if (p == line || p >= end || *p != ' ') return std::nullopt;
-    m.ip = from_to(line, p);
+    m.ip = text_between(line, p);
 
     p = after_literal(p, end, " - - [");
     if (p == nullptr) return std::nullopt;
     const char* close = find_byte_or_feed(p, end, ']');
     if (close == p || close >= end || *close != ']') return std::nullopt;
-    m.timestamp = from_to(p, close);
+    m.timestamp = text_between(p, close);
 
     p = after_literal(close + 1, end, " \"");
     if (p == nullptr) return std::nullopt;
-    p = quoted(p, find_byte_or_feed_in_blocks(p, end, '"'), end, false, m.request);
+    p = field_closed_at(p, find_byte_or_feed_in_blocks(p, end, '"'), end, false, m.request);
     if (p == nullptr) return std::nullopt;
 
     // ` STATUS SIZE "` and most referrers fit in the block past the request:
@@ -89,24 +84,27 @@ std::optional<usual_fit> match_usual_line(const char* line, const char* end) noe
         p[size_end] != ' ' || p[size_end + 1] != '"') {
         return std::nullopt;
     }
-    m.status = from_to(p + 1, p + status_end);
-    m.bytes = from_to(p + size_begin, p + size_end);
+    m.status = text_between(p + 1, p + status_end);
+    m.bytes = text_between(p + size_begin, p + size_end);
     const unsigned referrer = size_end + 2;
     const std::uint64_t referrer_quotes = referrer < simd8::block_size ? quotes >> referrer : 0;
     const char* const block = p;
     p += referrer;
-    close = p + std::countr_zero(referrer_quotes);
-    if (referrer_quotes == 0) {
+    // The referrer's end is taken from the mask only when the mask holds it:
+    // an empty mask would put it a whole block on, past the padding.
+    if (referrer_quotes != 0) {
+        close = p + std::countr_zero(referrer_quotes);
+    } else {
         // None before the text's end, or a search from the next block.
-        if (block + simd8::block_size >= end) return std::nullopt;
+        if (end - block <= simd8::block_size) return std::nullopt;
         close = find_byte_or_feed_in_blocks(block + simd8::block_size, end, '"');
     }
-    p = quoted(p, close, end, true, m.referrer);
+    p = field_closed_at(p, close, end, true, m.referrer);
     if (p == nullptr) return std::nullopt;
     p = after_literal(p, end, " \"");
     if (p == nullptr) return std::nullopt;
     // The user agent is most often longer than a chunk or two.
-    p = quoted(p, find_byte_or_feed_in_blocks(p, end, '"'), end, true, m.user_agent);
+    p = field_closed_at(p, find_byte_or_feed_in_blocks(p, end, '"'), end, true, m.user_agent);
     if (p == nullptr) return std::nullopt;
 
     // Most lines end right after the agent's quote.

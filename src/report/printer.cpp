@@ -8,6 +8,7 @@
 
 #include "base/heap_array.h"
 #include "memory/log_file.h"
+#include "records/simd8.h"
 
 namespace {
 
@@ -380,8 +381,8 @@ constexpr std::size_t blocks_ahead = 16;
 
 void prefetch_values(std::string_view text, const log_entry& entry) noexcept
 {
-    __builtin_prefetch(text.data() + entry.at);
-    __builtin_prefetch(text.data() + entry.status_at);
+    simd8::prefetch(text.data() + entry.at);
+    simd8::prefetch(text.data() + entry.status_at);
 }
 
 } // namespace

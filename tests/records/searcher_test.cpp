@@ -228,4 +228,25 @@ TEST(Searcher, RecordsStopAtTheBudget)
     }
 }
 
+// A buffer with less room past its text than the padding is refused whole,
+// before any search reads past it; one with exactly the padding is searched.
+TEST(Searcher, RefusesABufferWithoutThePadding)
+{
+    const std::string text = line("192.0.2.1", "GET / HTTP/1.1", "-", "curl/8.11.1");
+    for (const std::size_t room : {text_padding, text_padding - 1, std::size_t{0}}) {
+        SCOPED_TRACE(std::to_string(room) + " bytes past the text");
+        heap_array<char> buffer;
+        ASSERT_TRUE(set_capacity(buffer, text.size() + room));
+        std::memcpy(buffer.data.get(), text.data(), text.size());
+        std::memset(buffer.data.get() + text.size(), 0, room);
+        buffer.size = text.size();
+        memory_budget budget = unlimited_memory;
+        const std::optional<searched_log> log = search_log(std::move(buffer), budget);
+        ASSERT_EQ(log.has_value(), room >= text_padding);
+        if (log) {
+            EXPECT_EQ(log->entries.size, 1u);
+        }
+    }
+}
+
 } // namespace

@@ -2,20 +2,25 @@
 // serves a large block from a mapping of its own and grows it with mremap.
 #include "platform/large_buffers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "platform/linux/huge_page_range.h"
+
 void advise_huge_pages(void* buffer, std::size_t size) noexcept
 {
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
-    const std::uintptr_t start = (begin + page - 1) / page * page;
-    const std::uintptr_t end = begin + size;
+    // A huge page is a whole number of the system's pages, which madvise
+    // needs its start to be on; both sizes are powers of two.
+    const auto page =
+        std::max(huge_page_bytes, static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)));
+    const std::optional<page_range> pages =
+        whole_pages(reinterpret_cast<std::uintptr_t>(buffer), size, page);
     // The first whole page, reached from `buffer` itself rather than made from
     // the number, so that the pointer keeps the buffer's provenance.
-    if (end > start) {
-        ::madvise(static_cast<char*>(buffer) + (start - begin), end - start, MADV_HUGEPAGE);
+    if (pages) {
+        ::madvise(static_cast<char*>(buffer) + pages->offset, pages->length, MADV_HUGEPAGE);
     }
 }
 
