@@ -92,16 +92,16 @@ constexpr unsigned point_count = static_cast<unsigned>(point::calloc) + 1;
 
 // In the order of `point`.
 constexpr const char* point_names[point_count] = {
-    "open", "read", "read/reduce", "peek",  "write",  "write/reduce",
+    "open", "read", "read/reduce", "peek",   "write",   "write/reduce",
     "size", "type", "facts",       "malloc", "realloc", "calloc",
 };
 
 struct rules {
     double probability[point_count] = {};
-    std::uint64_t shorter_by = 0;      // size/less: N
-    std::uint64_t shorter_from = 0;    // size/less: K, 0 for never
-    std::uint64_t size_calls = 0;      // GetFileSizeEx's calls so far
-    std::uint64_t state = 0;           // the generator's
+    std::uint64_t shorter_by = 0;   // size/less: N
+    std::uint64_t shorter_from = 0; // size/less: K, 0 for never
+    std::uint64_t size_calls = 0;   // GetFileSizeEx's calls so far
+    std::uint64_t state = 0;        // the generator's
 } the_rules;
 
 // splitmix64: small, and the same sequence on every system.
@@ -134,8 +134,8 @@ DWORD reduced(DWORD count) noexcept
     return 1 + static_cast<DWORD>(next_draw() % (count - 1));
 }
 
-constexpr DWORD open_errors[] = {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION,
-                                 ERROR_FILE_NOT_FOUND, ERROR_NOT_ENOUGH_MEMORY};
+constexpr DWORD open_errors[] = {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND,
+                                 ERROR_NOT_ENOUGH_MEMORY};
 constexpr DWORD read_errors[] = {ERROR_IO_DEVICE, ERROR_NOT_ENOUGH_MEMORY, ERROR_LOCK_VIOLATION,
                                  ERROR_OPERATION_ABORTED, ERROR_CRC};
 constexpr DWORD write_errors[] = {ERROR_DISK_FULL, ERROR_IO_DEVICE, ERROR_NOT_ENOUGH_QUOTA,

@@ -1,6 +1,6 @@
 // pipe_feed PIPE LOG PROGRAM: serves the bytes of LOG through the named pipe
 // PIPE (\\.\pipe\NAME) to PROGRAM, started with PIPE as its one argument
-// and with this program's standard handles, and ends with PROGRAM's exit
+// and given this program's standard handles, and ends with PROGRAM's exit
 // status; 2 when it cannot do its own part. The log's bytes go out in
 // writes of 64 KiB, and the pipe is closed after the last one, which the
 // reader sees as the pipe's end. A Unix pipe given to a program under Wine
@@ -67,9 +67,8 @@ int main()
     wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
     if (words == nullptr || count != 4) return 2;
     const std::wstring name = words[1];
-    const HANDLE pipe =
-        CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
-                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 65536, 65536, 0, nullptr);
+    const HANDLE pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 65536, 65536, 0, nullptr);
     if (pipe == INVALID_HANDLE_VALUE) return 2;
     const HANDLE log = CreateFileW(words[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -77,6 +76,10 @@ int main()
     std::wstring command = L"\"" + std::wstring(words[3]) + L"\" \"" + name + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child{};
     if (!CreateProcessW(words[3], command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &child)) {
