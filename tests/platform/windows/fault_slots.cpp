@@ -30,8 +30,8 @@
 // and the one rule that is no probability, "size/less:N@K": from the K-th
 // call of GetFileSizeEx on (counted from 1 over the whole run and every
 // handle, failed calls included), each call that succeeds tells a length N
-// bytes shorter (never below 0), as a file cut while it is read would. The draws come from one generator seeded with N
-// (0 without the variable), so that a run on a file repeats from its seed.
+// bytes shorter (never below 0), as a file cut while it is read would. The draws come from one
+// generator seeded with N (0 without the variable), so that a run on a file repeats from its seed.
 // The errors drawn leave out those the tool rightly takes as no fault: a
 // pipe's end for reads (ERROR_BROKEN_PIPE, ERROR_PIPE_NOT_CONNECTED, and
 // ERROR_HANDLE_EOF for a read at an offset past the end), and a reader gone
