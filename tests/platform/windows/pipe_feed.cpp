@@ -1,7 +1,8 @@
 // pipe_feed PIPE LOG PROGRAM: serves the bytes of LOG through the named pipe
 // PIPE (\\.\pipe\NAME) to PROGRAM, started with PIPE as its one argument
 // and given this program's standard handles, and ends with PROGRAM's exit
-// status; 2 when it cannot do its own part. The log's bytes go out in
+// status; when it cannot do its own part, it says which on standard error,
+// as "pipe_feed: STEP failed (error N)", and ends with status 2. The log's bytes go out in
 // writes of 64 KiB, and the pipe is closed after the last one, which the
 // reader sees as the pipe's end. A Unix pipe given to a program under Wine
 // is no pipe that a path names, so .ci/faults --windows reads the tool's
@@ -12,9 +13,16 @@
 
 #include <shellapi.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
+
+int failed(const char* step)
+{
+    std::fprintf(stderr, "pipe_feed: %s failed (error %lu)\n", step, GetLastError());
+    return 2;
+}
 
 // Waits for `operation`'s event or for `process` to end: true when the
 // operation has completed, having moved `done` bytes.
@@ -65,14 +73,14 @@ int main()
 {
     int count = 0;
     wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (words == nullptr || count != 4) return 2;
+    if (words == nullptr || count != 4) return failed("reading the command line");
     const std::wstring name = words[1];
     const HANDLE pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
                                          PIPE_TYPE_BYTE | PIPE_WAIT, 1, 65536, 65536, 0, nullptr);
-    if (pipe == INVALID_HANDLE_VALUE) return 2;
+    if (pipe == INVALID_HANDLE_VALUE) return failed("CreateNamedPipeW");
     const HANDLE log = CreateFileW(words[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (log == INVALID_HANDLE_VALUE) return 2;
+    if (log == INVALID_HANDLE_VALUE) return failed("opening the log");
     std::wstring command = L"\"" + std::wstring(words[3]) + L"\" \"" + name + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -83,13 +91,13 @@ int main()
     PROCESS_INFORMATION child{};
     if (!CreateProcessW(words[3], command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &child)) {
-        return 2;
+        return failed("CreateProcessW");
     }
     serve(pipe, log, child.hProcess);
     CloseHandle(pipe);
     CloseHandle(log);
     WaitForSingleObject(child.hProcess, INFINITE);
-    DWORD status = 2;
-    GetExitCodeProcess(child.hProcess, &status);
+    DWORD status = 0;
+    if (GetExitCodeProcess(child.hProcess, &status) == FALSE) return failed("GetExitCodeProcess");
     return static_cast<int>(status);
 }
