@@ -16,17 +16,24 @@
 // the second-level tables on x86-64 and on aarch64 with 4 KiB pages.
 inline constexpr std::uintptr_t huge_page_bytes = std::uintptr_t{2} << 20;
 
+// A buffer: the address of its first byte and its length.
+struct address_range {
+    std::uintptr_t begin;
+    std::size_t size;
+};
+
 // A range as an offset from the buffer's first byte and a length.
 struct page_range {
     std::uintptr_t offset;
     std::uintptr_t length;
 };
 
-// The whole pages of `page` bytes, a power of two, that lie within the
-// `size` bytes at address `begin`; nothing when no whole page does.
-constexpr std::optional<page_range> whole_pages(std::uintptr_t begin, std::size_t size,
-                                                std::uintptr_t page) noexcept
+// The whole pages of `page` bytes, a power of two, that lie within
+// `buffer`; nothing when no whole page does.
+constexpr std::optional<page_range> whole_pages(address_range buffer, std::uintptr_t page) noexcept
 {
+    const std::uintptr_t begin = buffer.begin;
+    const std::size_t size = buffer.size;
     const std::uintptr_t below = page - 1;
     // A buffer's bytes are all addresses, so `begin + size` does not wrap;
     // a first page boundary past the last address does not exist.

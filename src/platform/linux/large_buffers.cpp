@@ -16,7 +16,7 @@ void advise_huge_pages(void* buffer, std::size_t size) noexcept
     const auto page =
         std::max(huge_page_bytes, static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)));
     const std::optional<page_range> pages =
-        whole_pages(reinterpret_cast<std::uintptr_t>(buffer), size, page);
+        whole_pages({.begin = reinterpret_cast<std::uintptr_t>(buffer), .size = size}, page);
     // The first whole page, reached from `buffer` itself rather than made from
     // the number, so that the pointer keeps the buffer's provenance.
     if (pages) {

@@ -87,15 +87,25 @@ std::optional<std::size_t> read_input(input_file file, char* into, std::size_t s
 
 std::optional<std::size_t> read_input_start(input_file file, char* into, std::size_t size) noexcept
 {
-    // A read at an offset, which a handle opened without FILE_FLAG_OVERLAPPED
-    // still does at once; past the end it fails with ERROR_HANDLE_EOF.
-    OVERLAPPED at_start{};
-    DWORD got = 0;
-    if (ReadFile(handle_of(file), into, static_cast<DWORD>(std::min(size, largest_read)), &got,
-                 &at_start) == FALSE) {
-        return GetLastError() == ERROR_HANDLE_EOF ? std::optional<std::size_t>(0) : std::nullopt;
+    // Reads at an offset, which a handle opened without FILE_FLAG_OVERLAPPED
+    // still does at once; past the end one fails with ERROR_HANDLE_EOF. A
+    // read may give fewer bytes than asked before the end, so it goes on
+    // until the end or `size`.
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(done);
+        at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(done) >> 32);
+        DWORD got = 0;
+        if (ReadFile(handle_of(file), into + done,
+                     static_cast<DWORD>(std::min(size - done, largest_read)), &got, &at) == FALSE) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        done += got;
     }
-    return got;
+    return done;
 }
 
 void close_input(input_file file) noexcept

@@ -37,7 +37,7 @@ TEST(HugePageRange, CoversOnlyTheWholePagesWithinTheBuffer)
     };
     for (const range_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<page_range> got = whole_pages(c.begin, c.size, page);
+        const std::optional<page_range> got = whole_pages({.begin = c.begin, .size = c.size}, page);
         ASSERT_EQ(got.has_value(), c.pages.has_value());
         if (got) {
             EXPECT_EQ(got->offset, c.pages->offset);

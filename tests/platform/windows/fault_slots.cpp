@@ -27,10 +27,12 @@
 //                 QueryInformationJobObject fail
 //   malloc, realloc, calloc   they return null, errno ENOMEM
 //
-// and the one rule that is no probability, "size/less:N@K": from the K-th
-// call of GetFileSizeEx on (counted from 1 over the whole run and every
-// handle, failed calls included), each call that succeeds tells a length N
-// bytes shorter (never below 0), as a file cut while it is read would. The draws come from one
+// and the one rule that is no probability, "size/less:N@K" or
+// "size/less:N@K-J": from the K-th call of GetFileSizeEx on (counted from 1
+// over the whole run and every handle, failed calls included), up to the
+// J-th if given, each call that succeeds tells a length N bytes shorter
+// (never below 0), as a file cut while it is read, or one that grew after
+// it was opened, would. The draws come from one
 // generator seeded with N (0 without the variable), so that a run on a file repeats from its seed.
 // The errors drawn leave out those the tool rightly takes as no fault: a
 // pipe's end for reads (ERROR_BROKEN_PIPE, ERROR_PIPE_NOT_CONNECTED, and
@@ -100,6 +102,7 @@ struct rules {
     double probability[point_count] = {};
     std::uint64_t shorter_by = 0;   // size/less: N
     std::uint64_t shorter_from = 0; // size/less: K, 0 for never
+    std::uint64_t shorter_to = 0;   // size/less: J, 0 for every call from K on
     std::uint64_t size_calls = 0;   // GetFileSizeEx's calls so far
     std::uint64_t state = 0;        // the generator's
 } the_rules;
@@ -222,7 +225,8 @@ BOOL WINAPI file_size(HANDLE file, PLARGE_INTEGER length)
         return FALSE;
     }
     const BOOL told = real.file_size(file, length);
-    if (told != FALSE && the_rules.shorter_from != 0 && call >= the_rules.shorter_from) {
+    if (told != FALSE && the_rules.shorter_from != 0 && call >= the_rules.shorter_from &&
+        (the_rules.shorter_to == 0 || call <= the_rules.shorter_to)) {
         const auto by = static_cast<LONGLONG>(the_rules.shorter_by);
         length->QuadPart = length->QuadPart > by ? length->QuadPart - by : 0;
     }
@@ -321,8 +325,12 @@ void read_rule(char* rule)
         char* from = std::strchr(value, '@');
         if (from == nullptr) refuse(copy);
         *from++ = '\0';
+        char* to = std::strchr(from, '-');
+        if (to != nullptr) *to++ = '\0';
         if (!read_number(value, the_rules.shorter_by) ||
-            !read_number(from, the_rules.shorter_from) || the_rules.shorter_from == 0) {
+            !read_number(from, the_rules.shorter_from) || the_rules.shorter_from == 0 ||
+            (to != nullptr && (!read_number(to, the_rules.shorter_to) ||
+                               the_rules.shorter_to < the_rules.shorter_from))) {
             refuse(copy);
         }
         return;
