@@ -195,20 +195,31 @@ std::vector<shown_example> transcript_examples(const code_block& block)
     return examples;
 }
 
-// README.md: the blocks between ``` fences.
-std::vector<shown_example> markdown_examples(std::string_view text)
+// The blocks of `text` between a line that `opens` and one that `closes`
+// (the same kind of line, for a fence), each line as `read` gives it.
+template <class Opens, class Closes, class Read>
+std::vector<code_block> blocks_between(std::string_view text, Opens opens, Closes closes, Read read)
 {
     std::vector<code_block> blocks;
     bool inside = false;
     const std::vector<std::string_view> lines = split(text, '\n');
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].starts_with("```")) {
+        if (inside ? closes(lines[i]) : opens(lines[i])) {
             inside = !inside;
             if (inside) blocks.push_back({.line = i + 2, .lines = {}});
         } else if (inside) {
-            blocks.back().lines.emplace_back(lines[i]);
+            blocks.back().lines.push_back(read(lines[i]));
         }
     }
+    return blocks;
+}
+
+// README.md: the blocks between ``` fences.
+std::vector<shown_example> markdown_examples(std::string_view text)
+{
+    const auto fence = [](std::string_view line) { return line.starts_with("```"); };
+    const std::vector<code_block> blocks =
+        blocks_between(text, fence, fence, [](std::string_view line) { return std::string(line); });
     std::vector<shown_example> examples = paired_examples(blocks, false);
     for (const code_block& block : blocks) {
         if (!has_prompt(block)) continue;
@@ -244,20 +255,10 @@ std::string unescaped(std::string_view line)
 // The manual page: the blocks between .EX and .EE.
 std::vector<shown_example> roff_examples(std::string_view text)
 {
-    std::vector<code_block> blocks;
-    bool inside = false;
-    const std::vector<std::string_view> lines = split(text, '\n');
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] == ".EX") {
-            inside = true;
-            blocks.push_back({.line = i + 2, .lines = {}});
-        } else if (lines[i] == ".EE") {
-            inside = false;
-        } else if (inside) {
-            blocks.back().lines.push_back(unescaped(lines[i]));
-        }
-    }
-    return paired_examples(blocks, true);
+    return paired_examples(blocks_between(
+                               text, [](std::string_view line) { return line == ".EX"; },
+                               [](std::string_view line) { return line == ".EE"; }, unescaped),
+                           true);
 }
 
 // The Windows README: what `> logreport.exe access.log` prints, indented by
