@@ -1,6 +1,7 @@
-// The documents that tell a user how much memory a run takes, held to the
-// code that decides it: the size of a record, the budget's margin and the
-// figure of /proc/meminfo that Linux's budget starts from. A platform part
+// The documents that tell a user how much memory a run takes and how a file
+// is read, held to the code that decides it: the size of a record, the
+// budget's margin, the figure of /proc/meminfo that Linux's budget starts
+// from, and how much of a file is read again at the end. A platform part
 // or a record that changes one of them fails here, with the document named,
 // until the text says the same.
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "memory/log_file.h"
 #include "memory/memory_budget.h"
 #include "records/log_entry.h"
 
@@ -23,6 +26,21 @@ std::string read_source(const std::filesystem::path& path)
 {
     std::ifstream in(source_dir / path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// `text` with each run of spaces and line ends as one space, as lines wrap
+// anywhere in a text.
+std::string flattened(std::string_view text)
+{
+    std::string flat;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n' || c == '\r';
+        if (!space)
+            flat += c;
+        else if (flat.empty() || flat.back() != ' ')
+            flat += ' ';
+    }
+    return flat;
 }
 
 // The budget's margin as budget_for applies it to two amounts, read back as
@@ -116,4 +134,14 @@ TEST(MemoryDocuments, StateTheRecordSizeAndTheMarginOfTheCode)
                 << "the document names a figure that Linux's part no longer reads";
         }
     }
+}
+
+TEST(MemoryDocuments, StateHowMuchOfAFileIsReadAgain)
+{
+    // The first bytes read again at the end are a piece of the reads.
+    ASSERT_EQ(read_piece_bytes % 1024, 0U);
+    const std::string piece = std::to_string(read_piece_bytes / 1024) + " KiB";
+    const std::string flat = flattened(read_source("man/logreport.1.in"));
+    EXPECT_NE(flat.find("reads its first " + piece + " again"), std::string::npos)
+        << "the manual page does not say that the first " << piece << " are read again";
 }
