@@ -9,8 +9,8 @@
 #   and the "$ " commands of a transcript block with the output shown;
 # - the manual page: the "$ " commands of its .EX blocks, with their "> "
 #   lines, but for those of "A log larger than memory" (split_recipe_test.sh
-#   runs them) and "Many logs" (whose recipes reach other hosts by ssh and
-#   are run against a real ssh server, not here);
+#   runs them) and "Many logs" (many_logs_recipe_test.sh runs those of this
+#   machine, .ci/recipes those that reach other machines by ssh);
 # - the tarball's README: the indented lines of "Using it".
 # Each runs in a folder whose access.log, examples/access.log and big.log are
 # one fixture: examples/access.log, a line whose address holds 4 KiB of zero

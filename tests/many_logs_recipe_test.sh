@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The manual page's recipes for many logs on this machine, taken from its
+# "Many logs" subsection and run as printed:
+#   many_logs_recipe_test.sh MAN_PAGE TOOL EXAMPLE_LOG
+# The subsection's examples but those that a `.\" recipe:` comment marks
+# (they reach other machines by ssh; .ci/recipes runs them) are, in order:
+# the plain logs through xargs; the report_log function and its logs list,
+# then each `logs | ...` line; and the count of jobs. They run in a folder of
+# plain, rotated and compressed logs, one name with a space, with a logreport
+# on PATH that fails half-way through a block for any log whose name holds
+# "fails" and a compressed log cut in half. Each log that can be reported
+# must get the tool's report of it beside it; a log that fails must get none;
+# xargs must end with 123 and parallel with the number of logs that failed.
+# A line of a program that is not installed (GNU parallel) is left out, and
+# said so.
+set -euo pipefail
+page="$1" tool="$(realpath "$2")" example_log="$(realpath "$3")"
+
+# The subsection's examples, one file each, as the reader sees them.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+awk -v out="$scratch/example" '
+  /^\.S[HS] / { inside = ($0 == ".SS Many logs"); next }
+  !inside { next }
+  /^\.\\" recipe:/ { marked = 1; next }
+  /^\.EX$/ { if (!marked) { n++; keep = 1 }; next }
+  /^\.EE$/ { keep = 0; marked = 0; next }
+  keep && /^[$>] / { print substr($0, 3) > (out "." n) }
+' "$page"
+for example in "$scratch"/example.*; do
+  sed -i -E 's/\\-/-/g; s/\\\(aq/'"'"'/g; s/\\\(ha/^/g; s/\\\(dq/"/g; s/\\e/\\/g' "$example"
+done
+examples=("$scratch"/example.*)
+if ((${#examples[@]} != 3)); then
+  echo "$page: ${#examples[@]} examples of many logs on this machine, where this test knows 3" >&2
+  exit 1
+fi
+
+mkdir "$scratch/bin"
+cat >"$scratch/bin/logreport" <<EOF
+#!/bin/sh
+case "\$1" in
+*fails*) printf 'Entry #1:\n  IP:      '; exit 1 ;;
+esac
+exec "$tool" "\$@"
+EOF
+chmod +x "$scratch/bin/logreport"
+
+# The logs, and the reports they must get (none for those that fail).
+work="$scratch/work"
+fresh() {
+  rm -rf "$work" && mkdir -p "$work/site/old"
+  cp "$example_log" "$work/access.log"
+  head -n 7 "$example_log" >"$work/site/error fails.log"
+  tail -n 5 "$example_log" >"$work/site/access.log.1"
+  gzip -c "$example_log" >"$work/site/old/old access.log.2.gz"
+  gzip -c "$example_log" | head -c 300 >"$work/site/old/cut.log.3.gz"
+}
+expect_reports() {
+  local what="$1" plain_only="$2" report
+  [[ -f "$work/access.log.report" ]] && cmp -s "$work/access.log.report" <("$tool" "$work/access.log") ||
+    problems+=("$what: access.log.report is not the log's report")
+  [[ ! -e "$work/site/error fails.log.report" ]] || problems+=("$what: a report of the log that failed")
+  if $plain_only; then
+    [[ ! -e "$work/site/access.log.1.report" ]] || problems+=("$what: a report of a rotated log")
+  else
+    cmp -s "$work/site/access.log.1.report" <("$tool" "$work/site/access.log.1") ||
+      problems+=("$what: access.log.1.report is not the rotated log's report")
+    cmp -s "$work/site/old/old access.log.2.report" "$work/access.log.report" ||
+      problems+=("$what: 'old access.log.2.report' is not the compressed log's report")
+    [[ ! -e "$work/site/old/cut.log.3.report" ]] || problems+=("$what: a report of the damaged .gz")
+  fi
+  for report in "$work"/*.report "$work"/site/*.report "$work"/site/old/*.report; do
+    [[ -e "$report" ]] || continue
+    case "${report#"$work"/}" in
+      access.log.report | site/access.log.1.report | "site/old/old access.log.2.report") ;;
+      *) problems+=("$what: a report that no log should have: ${report#"$work"/}") ;;
+    esac
+  done
+}
+# run SCRIPT: bash runs it in the logs' folder; its status in $status.
+run() {
+  status=0
+  (cd "$work" && PATH="$scratch/bin:$PATH" bash -c "$1" >"$scratch/out" 2>"$scratch/err") || status=$?
+}
+
+problems=()
+plain="$(cat "${examples[0]}")"
+fresh
+run "$plain"
+((status == 123)) || problems+=("the plain logs' xargs: status $status, not 123")
+expect_reports "the plain logs' xargs" true
+
+definitions="$(sed -n '/^logs |/q; p' "${examples[1]}")"
+mapfile -t runs < <(grep '^logs |' "${examples[1]}")
+((${#runs[@]} == 2)) || problems+=("report_log: ${#runs[@]} ways to run it, where this test knows 2")
+for line in "${runs[@]}"; do
+  program="$(awk '{ print $3 }' <<<"$line")"
+  if ! command -v "$program" >/dev/null 2>&1; then
+    echo "not run, as $program is not installed: $line"
+    continue
+  fi
+  expected=123
+  [[ "$program" == parallel ]] && expected=2
+  fresh
+  run "$definitions"$'\n'"$line"
+  ((status == expected)) || problems+=("$line: status $status, not $expected: $(head -c 300 "$scratch/err")")
+  expect_reports "$line" false
+  echo "run: $line"
+done
+
+fresh
+run "$(cat "${examples[2]}")"$'\necho "$jobs"'
+jobs="$(cat "$scratch/out")"
+if ((status != 0)) || ! [[ "$jobs" =~ ^[0-9]+$ ]] || ((jobs < 1 || jobs > $(nproc))); then
+  problems+=("the count of jobs: status $status, '$jobs', not a count from 1 to $(nproc)")
+fi
+
+if ((${#problems[@]})); then
+  printf '%s\n' "${problems[@]}" >&2
+  exit 1
+fi
+echo "the manual's recipes for many logs on this machine give every report and no other"
