@@ -28,7 +28,8 @@ awk -v out="$scratch/example" '
   keep && /^[$>] / { print substr($0, 3) > (out "." n) }
 ' "$page"
 for example in "$scratch"/example.*; do
-  sed -i -E 's/\\-/-/g; s/\\\(aq/'"'"'/g; s/\\\(ha/^/g; s/\\\(dq/"/g; s/\\e/\\/g' "$example"
+  sed -E 's/\\-/-/g; s/\\\(aq/'"'"'/g; s/\\\(ha/^/g; s/\\\(dq/"/g; s/\\e/\\/g' "$example" >"$example.text"
+  mv "$example.text" "$example"
 done
 examples=("$scratch"/example.*)
 if ((${#examples[@]} != 3)); then
@@ -92,7 +93,8 @@ run "$plain"
 expect_reports "the plain logs' xargs" true
 
 definitions="$(sed -n '/^logs |/q; p' "${examples[1]}")"
-mapfile -t runs < <(grep '^logs |' "${examples[1]}")
+runs=()
+while IFS= read -r line; do runs+=("$line"); done < <(grep '^logs |' "${examples[1]}")
 ((${#runs[@]} == 2)) || problems+=("report_log: ${#runs[@]} ways to run it, where this test knows 2")
 for line in "${runs[@]}"; do
   program="$(awk '{ print $3 }' <<<"$line")"
@@ -109,11 +111,16 @@ for line in "${runs[@]}"; do
   echo "run: $line"
 done
 
-fresh
-run "$(cat "${examples[2]}")"$'\necho "$jobs"'
-jobs="$(cat "$scratch/out")"
-if ((status != 0)) || ! [[ "$jobs" =~ ^[0-9]+$ ]] || ((jobs < 1 || jobs > $(nproc))); then
-  problems+=("the count of jobs: status $status, '$jobs', not a count from 1 to $(nproc)")
+# The count of jobs reads Linux's /proc/meminfo and GNU find's -printf.
+if [[ -r /proc/meminfo ]]; then
+  fresh
+  run "$(cat "${examples[2]}")"$'\necho "$jobs"'
+  jobs="$(cat "$scratch/out")"
+  if ((status != 0)) || ! [[ "$jobs" =~ ^[0-9]+$ ]] || ((jobs < 1 || jobs > $(nproc))); then
+    problems+=("the count of jobs: status $status, '$jobs', not a count from 1 to $(nproc)")
+  fi
+else
+  echo "not run, as this system has no /proc/meminfo: the count of jobs"
 fi
 
 if ((${#problems[@]})); then
