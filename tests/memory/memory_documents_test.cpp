@@ -50,17 +50,19 @@ struct margin {
     std::uint64_t fixed_mib;
 };
 
+// What budget_for keeps back of `physical` bytes, the system's only fact.
+std::uint64_t kept_of(std::uint64_t physical)
+{
+    return physical -
+           budget_for(memory_facts{
+               .available = {}, .swap_free = {}, .group_room = {}, .physical = physical});
+}
+
 margin margin_of_budget()
 {
     constexpr std::uint64_t small = std::uint64_t{1} << 30;
-    constexpr std::uint64_t large = small * 2;
-    const std::uint64_t keep_small =
-        small - budget_for(memory_facts{
-                    .available = {}, .swap_free = {}, .group_room = {}, .physical = small});
-    const std::uint64_t keep_large =
-        large - budget_for(memory_facts{
-                    .available = {}, .swap_free = {}, .group_room = {}, .physical = large});
-    const std::uint64_t divisor = small / (keep_large - keep_small);
+    const std::uint64_t keep_small = kept_of(small);
+    const std::uint64_t divisor = small / (kept_of(small * 2) - keep_small);
     return {divisor, (keep_small - small / divisor) >> 20};
 }
 
@@ -107,18 +109,9 @@ TEST(MemoryDocuments, StateTheRecordSizeAndTheMarginOfTheCode)
     const std::string linux_source = read_source("src/platform/linux/memory_text.cpp");
     for (const memory_document& d : memory_documents) {
         SCOPED_TRACE(d.path);
-        std::string text = read_source(d.path);
+        const std::string text = read_source(d.path);
         ASSERT_FALSE(text.empty()) << "cannot read " << (source_dir / d.path);
-        // Lines wrap anywhere in a text; compare with each run of spaces and
-        // line ends as one space.
-        std::string flat;
-        for (const char c : text) {
-            const bool space = c == ' ' || c == '\n' || c == '\r';
-            if (!space)
-                flat += c;
-            else if (flat.empty() || flat.back() != ' ')
-                flat += ' ';
-        }
+        const std::string flat = flattened(text);
         if (sizeof(void*) == 8 || d.tells_32_bit_size) {
             EXPECT_NE(flat.find(record_text), std::string::npos)
                 << "says no record of \"" << record_text << "\": the record is " << record
