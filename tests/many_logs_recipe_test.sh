@@ -54,7 +54,7 @@ chmod +x "$scratch/bin/logreport"
 # The logs, and the reports they must get (none for those that fail): each
 # report, the log it is of, and whether the plain logs' xargs takes it too.
 work="$scratch/work"
-for copy in $(seq 1 20); do cat "$example_log"; done >"$scratch/twenty.log"
+for _ in $(seq 1 20); do cat "$example_log"; done >"$scratch/twenty.log"
 gzip -c "$example_log" >"$scratch/example.log.gz"
 fresh() {
   rm -rf "$work" && mkdir -p "$work/site/old"
