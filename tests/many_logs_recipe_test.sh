@@ -74,7 +74,7 @@ reports=(
   "site/old/twenty.log.4.gz.report|$scratch/twenty.log|"
 )
 expect_reports() {
-  local what="$1" plain_only="$2" entry report log taken found
+  local what="$1" plain_only="$2" entry report log taken found known
   for entry in "${reports[@]}"; do
     IFS='|' read -r report log taken <<<"$entry"
     if $plain_only && [[ -z "$taken" ]]; then
@@ -86,11 +86,9 @@ expect_reports() {
   done
   while IFS= read -r -d '' found; do
     found="${found#"$work"/}"
-    case "$found" in
-      access.log.report | site/access.log.1.report | "site/old/old access.log.2.gz.report" | \
-        "site/old/old access.log.2.report" | site/old/twenty.log.4.gz.report) ;;
-      *) problems+=("$what: a report that no log should have: $found") ;;
-    esac
+    known=false
+    for entry in "${reports[@]}"; do [[ "${entry%%|*}" != "$found" ]] || known=true; done
+    $known || problems+=("$what: a report that no log should have: $found")
   done < <(find "$work" -name '*.report' -print0)
 }
 # run SCRIPT: bash runs it in the logs' folder; its status in $status.
