@@ -94,6 +94,64 @@ TEST(Copies, DocumentsShowTheLayoutAndCutAtItsColumn)
     }
 }
 
+// The words for a line of the block in the documents' prose, which says what
+// a block holds: the block itself for the number, and a noun for each field.
+std::string_view prose_of(block_field field)
+{
+    switch (field) {
+    case block_field::number:
+        return "a numbered block";
+    case block_field::ip:
+        return "the client address";
+    case block_field::os:
+        return "the operating-system family";
+    case block_field::browser:
+        return "the browser family";
+    case block_field::status:
+        return "the status code";
+    }
+    return {};
+}
+
+// The text with each run of whitespace as one space, as prose reads.
+std::string flattened(std::string_view text)
+{
+    std::string flat;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (!space) {
+            flat.push_back(c);
+        } else if (!flat.empty() && flat.back() != ' ') {
+            flat.push_back(' ');
+        }
+    }
+    return flat;
+}
+
+// The opening lines of the READMEs and the packages' description list what a
+// block holds in the layout's order: "a numbered block with the client
+// address, ... and the status code".
+TEST(Copies, ProseListsTheFieldsOfTheLayout)
+{
+    static_assert(block_lines.size() >= 3 && block_lines.front().field == block_field::number);
+    std::string list = std::string(prose_of(block_field::number)) + " with ";
+    for (std::size_t row = 1; row < block_lines.size(); ++row) {
+        const std::string_view words = prose_of(block_lines[row].field);
+        EXPECT_FALSE(words.empty())
+            << "row " << row + 1 << " (\"" << block_lines[row].label
+            << "\") has no words: give them in prose_of, then in the documents below";
+        if (row > 1) list += row + 1 == block_lines.size() ? " and " : ", ";
+        list += words;
+    }
+    for (const char* path : {"README.md", "packaging/linux/README.in",
+                             "packaging/windows/README.txt.in", "cmake/packaging.cmake"}) {
+        const std::string text = read_source(path);
+        ASSERT_FALSE(text.empty()) << "cannot read " << (source_dir / path);
+        EXPECT_NE(flattened(text).find(list), std::string::npos)
+            << path << " does not say what a block holds as \"" << list << "\"";
+    }
+}
+
 // A document's example: log lines and the report it shows for them.
 struct shown_example {
     std::size_t line = 0;            // of the report's first line, counted from 1

@@ -15,13 +15,18 @@
 # Each runs in a folder whose access.log, examples/access.log and big.log are
 # one fixture: examples/access.log, a line whose address holds 4 KiB of zero
 # bytes, one with other bytes that are no text, and a line whose address a
-# client forged through its user name. logreport and build/example/logreport
-# are TOOL. A recipe must then give, by what it holds:
+# client forged through its user name; its other_vhosts_access.log is the
+# same fixture as Debian's Apache writes it in the vhost_combined format,
+# each line after "localhost:80 ", and its forged line as
+# "localhost:80 127.0.0.41 - 6.6.6.9 - - [...". logreport and
+# build/example/logreport are TOOL. A recipe must then give, by what it
+# holds:
 # - shown output (a transcript): that output, on examples/access.log itself;
 # - zcat: the report of the log from its .gz, and a non-zero status from a
 #   .gz cut in half;
 # - uniq -c: a count for every block;
-# - grep -a...[: the report of the lines that begin with their address;
+# - grep -a...[: the report of the lines that begin with their address, from
+#   whichever of the two logs it reads;
 # - "> NAME.report": the report in that file, and no file after a run on a
 #   missing log or one ended by SIGKILL half-way (whatever the status: the
 #   tool or the shell has said why);
@@ -90,32 +95,46 @@ exec "$@"
 EOF
 chmod +x "$scratch/bin/systemd-run"
 
-base="$scratch/base.log"
-{
-  cat "$example_log"
-  printf '10.0.0.1'
+# base_lines PREFIX: the fixture's lines but the forged one, each after
+# PREFIX.
+base_lines() {
+  local line
+  while IFS= read -r line; do printf '%s%s\n' "$1" "$line"; done <"$example_log"
+  printf '%s10.0.0.1' "$1"
   head -c 4096 /dev/zero
   printf ' - - [02/Jan/2027:14:20:00 +0000] "GET / HTTP/1.1" 200 512 "-" "curl/8.11.1"\n'
-  printf '\xff\x80\x1b[2J\x7f - - [02/Jan/2027:14:20:30 +0000] "GET /\xc3\xa9 HTTP/1.1" 404 - "-" "\x01\xfe Firefox/133.0"\n'
-} >"$base"
+  printf '%s\xff\x80\x1b[2J\x7f - - [02/Jan/2027:14:20:30 +0000] "GET /\xc3\xa9 HTTP/1.1" 404 - "-" "\x01\xfe Firefox/133.0"\n' "$1"
+}
+base="$scratch/base.log"
+base_lines '' >"$base"
 fixture="$scratch/fixture.log"
 {
   cat "$base"
   printf '127.0.0.67 - 6.6.6.7 - - [02/Jan/2027:14:21:07 +0000] "GET / HTTP/1.1" 200 10701 "-" "curl/8.11.1"\n'
 } >"$fixture"
+vhost_fixture="$scratch/vhost_fixture.log"
+{
+  base_lines 'localhost:80 '
+  printf 'localhost:80 127.0.0.41 - 6.6.6.9 - - [02/Jan/2027:14:21:07 +0000] "GET / HTTP/1.1" 200 10701 "-" "curl/8.11.1"\n'
+} >"$vhost_fixture"
 "$tool" "$fixture" >"$scratch/fixture.report"
 "$tool" "$base" >"$scratch/base.report"
+"$tool" "$vhost_fixture" >"$scratch/vhost_fixture.report"
 grep -q '^  IP:      6\.6\.6\.7$' "$scratch/fixture.report" ||
   { echo "the tool does not report the forged line under 6.6.6.7" >&2; exit 1; }
+grep -q '^  IP:      6\.6\.6\.9$' "$scratch/vhost_fixture.report" ||
+  { echo "the tool does not report the forged vhost_combined line under 6.6.6.9" >&2; exit 1; }
 
 locale=C
-if locale -a 2>/dev/null | grep -qiE '^c\.utf-?8$'; then locale=C.UTF-8; fi
+if grep -qiE '^c\.utf-?8$' <<<"$(locale -a 2>/dev/null)"; then locale=C.UTF-8; fi
 
-# fresh LOG: an empty working folder whose logs are LOG.
+# fresh LOG: an empty working folder whose logs are LOG, and the
+# vhost_combined log.
 work="$scratch/work"
 fresh() {
   rm -rf "$work" && mkdir -p "$work/examples" "$work/build/example"
   cp "$1" "$work/access.log" && cp "$1" "$work/examples/access.log" && cp "$1" "$work/big.log"
+  cp "$vhost_fixture" "$work/other_vhosts_access.log"
   gzip -c "$1" >"$work/access.log.2.gz"
   ln -s "$scratch/bin/logreport" "$work/build/example/logreport"
 }

@@ -261,7 +261,7 @@ std::string rule_row(std::size_t order, std::string_view marker, std::string_vie
 
 // The comparison must see each way in which the page can drift from the code.
 // The drifts are made to the rows that the rule lists give, so the test holds
-// whatever the lists say.
+// whatever the lists say, once the page agrees with them.
 TEST(ManPage, RuleTableCheckSeesDrift)
 {
     static_assert(os_rules.size() >= 2 && !browser_rules.empty());
@@ -298,6 +298,12 @@ TEST(ManPage, RuleTableCheckSeesDrift)
         {"the table untagged", ".\\\" rule table: os_rules\n", ""},
     };
     const std::string page = read_file(man_page_path);
+    ASSERT_EQ(table_difference(page, "os_rules", os_rules, os_fallback) +
+                  table_difference(page, "browser_rules", browser_rules, browser_fallback),
+              "")
+        << "mend the rule tables of man/logreport.1.in first, as "
+           "ManPage.RuleTablesMatchTheRuleLists says: this test changes tables that agree with "
+           "src/records/user_agent_rules.h";
     for (const drift& d : drifts) {
         SCOPED_TRACE(d.what);
         std::string changed = page;
@@ -319,7 +325,8 @@ TEST(ManPage, ExampleBlockShowsTheReportLayout)
 }
 
 // The check must see each way in which a block can drift from the layout:
-// the changes are made to the first block that the page shows, taken alone.
+// the changes are made to the first block that the page shows, taken alone,
+// once the page shows one that agrees with the layout.
 TEST(ManPage, ExampleBlockCheckSeesDrift)
 {
     const std::string page = read_file(man_page_path);
@@ -329,7 +336,10 @@ TEST(ManPage, ExampleBlockCheckSeesDrift)
                                      block_difference(lines, first).empty())) {
         ++first;
     }
-    ASSERT_LT(first, lines.size()) << "the page shows no block of the layout";
+    ASSERT_LT(first, lines.size())
+        << "the page shows no block of the layout: mend the example blocks of "
+           "man/logreport.1.in first, as ManPage.ExampleBlockShowsTheReportLayout says; this "
+           "test changes a block that agrees with src/report/report_layout.h";
     const std::size_t rows = block_lines.size();
     const std::vector<std::string_view> block(lines.begin() + static_cast<std::ptrdiff_t>(first),
                                               lines.begin() +

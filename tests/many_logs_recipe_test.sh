@@ -6,11 +6,15 @@
 # (they reach other machines by ssh; .ci/recipes runs them) are, in order:
 # the plain logs through xargs; the report_log function and its logs list,
 # then each `logs | ...` line; and the count of jobs. They run in a folder of
-# plain, rotated and compressed logs, one name with a space, with a logreport
-# on PATH that fails half-way through a block for any log whose name holds
-# "fails" and a compressed log cut in half. Each log that can be reported
-# must get the tool's report of it beside it; a log that fails must get none;
-# xargs must end with 123 and parallel with the number of logs that failed.
+# plain, rotated and compressed logs, one name with a space, a rotated log
+# beside its own .gz of other lines (access.log.2 and access.log.2.gz), a
+# compressed log that is the largest once unpacked though not as a file,
+# with a logreport on PATH that fails half-way through a block for any log
+# whose name holds "fails" and a compressed log cut in half. Each log that
+# can be reported must get the tool's report of it beside it, under a name
+# of its own; a log that fails must get none; xargs must end with 123 and
+# parallel with the number of logs that failed; the count of jobs must take
+# the largest log by its bytes once unpacked.
 # A line of a program that is not installed (GNU parallel) is left out, and
 # said so.
 set -euo pipefail
@@ -47,37 +51,45 @@ exec "$tool" "\$@"
 EOF
 chmod +x "$scratch/bin/logreport"
 
-# The logs, and the reports they must get (none for those that fail).
+# The logs, and the reports they must get (none for those that fail): each
+# report, the log it is of, and whether the plain logs' xargs takes it too.
 work="$scratch/work"
+for _ in $(seq 1 20); do cat "$example_log"; done >"$scratch/twenty.log"
+gzip -c "$example_log" >"$scratch/example.log.gz"
 fresh() {
   rm -rf "$work" && mkdir -p "$work/site/old"
   cp "$example_log" "$work/access.log"
   head -n 7 "$example_log" >"$work/site/error fails.log"
   tail -n 5 "$example_log" >"$work/site/access.log.1"
-  gzip -c "$example_log" >"$work/site/old/old access.log.2.gz"
-  gzip -c "$example_log" | head -c 300 >"$work/site/old/cut.log.3.gz"
+  cp "$scratch/example.log.gz" "$work/site/old/old access.log.2.gz"
+  tail -n 3 "$example_log" >"$work/site/old/old access.log.2"
+  gzip -c "$scratch/twenty.log" >"$work/site/old/twenty.log.4.gz"
+  head -c 300 "$scratch/example.log.gz" >"$work/site/old/cut.log.3.gz"
 }
+reports=(
+  "access.log.report|$example_log|plain"
+  "site/access.log.1.report|$work/site/access.log.1|"
+  "site/old/old access.log.2.gz.report|$example_log|"
+  "site/old/old access.log.2.report|$work/site/old/old access.log.2|"
+  "site/old/twenty.log.4.gz.report|$scratch/twenty.log|"
+)
 expect_reports() {
-  local what="$1" plain_only="$2" report
-  [[ -f "$work/access.log.report" ]] && cmp -s "$work/access.log.report" <("$tool" "$work/access.log") ||
-    problems+=("$what: access.log.report is not the log's report")
-  [[ ! -e "$work/site/error fails.log.report" ]] || problems+=("$what: a report of the log that failed")
-  if $plain_only; then
-    [[ ! -e "$work/site/access.log.1.report" ]] || problems+=("$what: a report of a rotated log")
-  else
-    cmp -s "$work/site/access.log.1.report" <("$tool" "$work/site/access.log.1") ||
-      problems+=("$what: access.log.1.report is not the rotated log's report")
-    cmp -s "$work/site/old/old access.log.2.report" "$work/access.log.report" ||
-      problems+=("$what: 'old access.log.2.report' is not the compressed log's report")
-    [[ ! -e "$work/site/old/cut.log.3.report" ]] || problems+=("$what: a report of the damaged .gz")
-  fi
-  for report in "$work"/*.report "$work"/site/*.report "$work"/site/old/*.report; do
-    [[ -e "$report" ]] || continue
-    case "${report#"$work"/}" in
-      access.log.report | site/access.log.1.report | "site/old/old access.log.2.report") ;;
-      *) problems+=("$what: a report that no log should have: ${report#"$work"/}") ;;
-    esac
+  local what="$1" plain_only="$2" entry report log taken found known
+  for entry in "${reports[@]}"; do
+    IFS='|' read -r report log taken <<<"$entry"
+    if $plain_only && [[ -z "$taken" ]]; then
+      [[ ! -e "$work/$report" ]] || problems+=("$what: $report, of a log it does not take")
+    else
+      [[ -f "$work/$report" ]] && cmp -s "$work/$report" <("$tool" "$log") ||
+        problems+=("$what: $report is not the report of ${log##*/}")
+    fi
   done
+  while IFS= read -r -d '' found; do
+    found="${found#"$work"/}"
+    known=false
+    for entry in "${reports[@]}"; do [[ "${entry%%|*}" != "$found" ]] || known=true; done
+    $known || problems+=("$what: a report that no log should have: $found")
+  done < <(find "$work" -name '*.report' -print0)
 }
 # run SCRIPT: bash runs it in the logs' folder; its status in $status.
 run() {
@@ -111,14 +123,19 @@ for line in "${runs[@]}"; do
   echo "run: $line"
 done
 
-# The count of jobs reads Linux's /proc/meminfo and GNU find's -printf.
+# The count of jobs, after the definitions of report_log and logs, reads
+# Linux's /proc/meminfo. The largest log is twenty.log.4.gz, by its bytes
+# once unpacked.
 if [[ -r /proc/meminfo ]]; then
   fresh
-  run "$(cat "${examples[2]}")"$'\necho "$jobs"'
-  jobs="$(cat "$scratch/out")"
+  run "$definitions"$'\n'"$(cat "${examples[2]}")"$'\necho "$largest $jobs"'
+  read -r largest jobs <"$scratch/out" || true
   if ((status != 0)) || ! [[ "$jobs" =~ ^[0-9]+$ ]] || ((jobs < 1 || jobs > $(nproc))); then
     problems+=("the count of jobs: status $status, '$jobs', not a count from 1 to $(nproc)")
   fi
+  size="$(wc -c <"$scratch/twenty.log")"
+  ((${largest:-0} == size)) ||
+    problems+=("the count of jobs: the largest log has $largest bytes, where twenty.log.4.gz unpacks to $size")
 else
   echo "not run, as this system has no /proc/meminfo: the count of jobs"
 fi
