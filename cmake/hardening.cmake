@@ -170,6 +170,6 @@ if(LOGREPORT_FUZZ)
       "with -DCMAKE_CXX_COMPILER=clang++ (Debian: apt-get install clang libclang-rt-14-dev).")
   endif()
   # The fuzz target is built from the core libraries' sources, which are declared
-  # after this file is included: define it once the top directory is complete.
-  cmake_language(DEFER CALL include "${PROJECT_SOURCE_DIR}/fuzz/fuzz_match.cmake")
+  # after this file is included: CMakeLists.txt includes fuzz/fuzz_match.cmake
+  # at its end.
 endif()
