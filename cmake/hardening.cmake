@@ -81,10 +81,12 @@ if(LOGREPORT_HARDEN AND NOT LOGREPORT_SANITIZE AND NOT LOGREPORT_FUZZ)
   endfunction()
 
   # `flag` in the configurations `configs` (a list), as a generator expression:
-  # $<CONFIG:...> takes them joined by commas.
+  # one $<CONFIG:...> each, as CMake 3.18's takes one configuration alone.
   function(logreport_in_configs out flag configs)
+    list(TRANSFORM configs PREPEND "$<CONFIG:")
+    list(TRANSFORM configs APPEND ">")
     list(JOIN configs "," configs)
-    set(${out} "$<$<CONFIG:${configs}>:${flag}>" PARENT_SCOPE)
+    set(${out} "$<$<OR:${configs}>:${flag}>" PARENT_SCOPE)
   endfunction()
 
   logreport_configs_leaving_unsaid(hardened_configs "-fsanitize=" ${hardened_configs})
@@ -170,6 +172,6 @@ if(LOGREPORT_FUZZ)
       "with -DCMAKE_CXX_COMPILER=clang++ (Debian: apt-get install clang libclang-rt-14-dev).")
   endif()
   # The fuzz target is built from the core libraries' sources, which are declared
-  # after this file is included: define it once the top directory is complete.
-  cmake_language(DEFER CALL include "${PROJECT_SOURCE_DIR}/fuzz/fuzz_match.cmake")
+  # after this file is included: CMakeLists.txt includes fuzz/fuzz_match.cmake
+  # at its end.
 endif()

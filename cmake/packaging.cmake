@@ -308,6 +308,18 @@ foreach(dir ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL
 endforeach()
 list(REMOVE_DUPLICATES package_dirs)
 
+# How a folder of a package gets its mode: file(CHMOD) from CMake 3.19 on,
+# chmod before.
+if(CMAKE_VERSION VERSION_LESS 3.19)
+  set(chmod_folder "execute_process(COMMAND chmod 755 \"\${path}\" RESULT_VARIABLE chmod_status)
+                    if(NOT chmod_status EQUAL 0)
+                      message(FATAL_ERROR \"chmod 755 \${path} failed: \${chmod_status}\")
+                    endif()")
+else()
+  set(chmod_folder "file(CHMOD \"\${path}\" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+                         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)")
+endif()
+
 # Every package's tool is stripped as Debian strips programs: the symbols and
 # the compilers' notes.
 foreach(component deb rpm tarball zip)
@@ -319,14 +331,16 @@ foreach(component deb rpm tarball zip)
   if(CMAKE_STRIP)
     install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${packaged_tool}\"
-                    COMMAND_ERROR_IS_FATAL ANY)"
+                    RESULT_VARIABLE strip_status)
+                  if(NOT strip_status EQUAL 0)
+                    message(FATAL_ERROR \"${CMAKE_STRIP} failed on ${packaged_tool}: \${strip_status}\")
+                  endif()"
             COMPONENT ${component} EXCLUDE_FROM_ALL)
   endif()
   install(CODE "foreach(dir \"\" ${package_dirs})
                   set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${dir}\")
                   if(IS_DIRECTORY \"\${path}\")
-                    file(CHMOD \"\${path}\" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-                         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+                    ${chmod_folder}
                   endif()
                 endforeach()"
           COMPONENT ${component} EXCLUDE_FROM_ALL)
@@ -447,6 +461,12 @@ set(CPACK_LOGREPORT_ZIP_NAME "${LOGREPORT_ZIP_FOLDER}")
 set(CPACK_LOGREPORT_SORTED_ZIP ${PROJECT_SOURCE_DIR}/cmake/sorted_zip.cmake)
 # The .deb's members get the same mode whatever the umask of cpack.
 set(CPACK_LOGREPORT_DEB_MEMBER_MODES ${PROJECT_SOURCE_DIR}/cmake/deb_member_modes.cmake)
+# Those two scripts run after cpack from CMake 3.19 on; a release's packages
+# are made with 3.25 (RELEASING.md).
+if(CMAKE_VERSION VERSION_LESS 3.19)
+  message(STATUS "CMake ${CMAKE_VERSION}'s cpack runs no script once it has made a package (3.19 does): "
+                 "the .deb's members take the modes of the umask, the zip's entries the folder's order")
+endif()
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
 endif()

@@ -40,12 +40,19 @@ else()
         return std::puts(name->c_str()) < 0;
     }
   ]])
+  # The program is written to a file and its result taken out of the cache,
+  # as CMake 3.18's try_compile has it (it takes no source as text, and
+  # caches the result).
+  set(static_source ${PROJECT_BINARY_DIR}/CMakeFiles/static_link/static_link.cpp)
+  file(WRITE ${static_source} "${static_program}")
   set(saved_try_config "${CMAKE_TRY_COMPILE_CONFIGURATION}")
   set(LOGREPORT_STATIC_TOOL ON)
   foreach(config IN LISTS static_configs)
     set(CMAKE_TRY_COMPILE_CONFIGURATION ${config})
-    try_compile(static_links SOURCE_FROM_CONTENT static_link.cpp "${static_program}"
-                LINK_OPTIONS -static NO_CACHE OUTPUT_VARIABLE static_output)
+    try_compile(static_link_result ${PROJECT_BINARY_DIR}/CMakeFiles/static_link/build ${static_source}
+                LINK_OPTIONS -static OUTPUT_VARIABLE static_output)
+    set(static_links ${static_link_result})
+    unset(static_link_result CACHE)
     if(NOT static_links)
       # The first line of the compiler's or the linker's that tells why.
       string(REGEX MATCH "[^\n]*(error|cannot|undefined reference|not found)[^\n]*" why "${static_output}")

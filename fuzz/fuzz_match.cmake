@@ -1,4 +1,4 @@
-# fuzz_match, built only with LOGREPORT_FUZZ=ON and clang++: cmake/hardening.cmake
+# fuzz_match, built only with LOGREPORT_FUZZ=ON and clang++: CMakeLists.txt
 # includes this file at the end of the top directory.
 #
 # The target links its own copy of the core, compiled from the sources of
@@ -12,7 +12,7 @@ foreach(part IN ITEMS logreport_line_matcher logreport_parts)
   get_target_property(part_sources ${part} SOURCES)
   get_target_property(part_dir ${part} SOURCE_DIR)
   foreach(source IN LISTS part_sources)
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${part_dir}")
+    get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${part_dir}")
     list(APPEND core_sources "${source}")
   endforeach()
 endforeach()

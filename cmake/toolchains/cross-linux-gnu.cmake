@@ -4,6 +4,8 @@
 # target's dynamic loader: natively where the kernel can run them, otherwise
 # under LOGREPORT_QEMU, which CMake then puts in front of every test program
 # (CMAKE_CROSSCOMPILING_EMULATOR; the cli tests put it in front of the tool).
+# A build of the tool alone needs no emulator: without one, only a build of
+# the tests fails (tests/CMakeLists.txt).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${LOGREPORT_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${LOGREPORT_TRIPLE}-g++)
@@ -19,6 +21,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 if(LOGREPORT_QEMU)
-  find_program(LOGREPORT_QEMU_PROGRAM ${LOGREPORT_QEMU} REQUIRED)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${LOGREPORT_QEMU_PROGRAM})
+  find_program(LOGREPORT_QEMU_PROGRAM ${LOGREPORT_QEMU})
+  if(LOGREPORT_QEMU_PROGRAM)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${LOGREPORT_QEMU_PROGRAM})
+  endif()
 endif()
