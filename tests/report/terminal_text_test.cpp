@@ -54,7 +54,10 @@ TEST(TerminalText, ValuesShowPrintableAsciiAloneAsItIs)
         {"lower-case hexadecimal digits", "\xab\xff", "\\xab\\xff"},
         {"a letter of two bytes", "caf\xc3\xa9", "caf\\xc3\\xa9"},
         {"a zero-width space inside an address", "1.1\xe2\x80\x8b.1.1", "1.1\\xe2\\x80\\x8b.1.1"},
-        {"a right-to-left override", "\xe2\x80\xae" "4.3.2.1", "\\xe2\\x80\\xae4.3.2.1"},
+        {"a right-to-left override",
+         "\xe2\x80\xae"
+         "4.3.2.1",
+         "\\xe2\\x80\\xae4.3.2.1"},
         {"empty", "", ""},
     };
     for (const text_case& c : cases) {

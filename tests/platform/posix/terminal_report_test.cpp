@@ -22,8 +22,8 @@
 #include <string>
 #include <termios.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -130,8 +130,9 @@ TEST(TerminalReport, AddressesShowPrintableAsciiAloneOnATerminalAndEveryByteElse
         {"a title set by an operating-system command", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
         {"a zero-width space", "1.1\xe2\x80\x8b.1.1", "1.1\\xe2\\x80\\x8b.1.1"},
         {"a word joiner", "1.1\xe2\x81\xa0.1.1", "1.1\\xe2\\x81\\xa0.1.1"},
-        {"a byte order mark", "\xef\xbb\xbf"
-                              "1.1.1.1",
+        {"a byte order mark",
+         "\xef\xbb\xbf"
+         "1.1.1.1",
          "\\xef\\xbb\\xbf1.1.1.1"},
         {"a soft hyphen", "1.1\xc2\xad.1.1", "1.1\\xc2\\xad.1.1"},
         {"a line separator", "1.1.1.1\xe2\x80\xa8", "1.1.1.1\\xe2\\x80\\xa8"},
@@ -247,8 +248,8 @@ TEST(TerminalReport, EachValueOfTheLogIsEscapedWhicheverWayItsBlockGoes)
 {
     const std::string hostile = "6\x1b[2J\\x1b\x07\xe2\x80\x8b\xc3\xa9\x7f";
     const std::string escaped = "6\\x1b[2J\\\\x1b\\x07\\xe2\\x80\\x8b\\xc3\\xa9\\x7f";
-    const std::string text = "192.0.2.1" + rest + "192.0.2.2" + rest + "192.0.2.3" + rest +
-                             "\n" + hostile + "\n";
+    const std::string text =
+        "192.0.2.1" + rest + "192.0.2.2" + rest + "192.0.2.3" + rest + "\n" + hostile + "\n";
     const std::size_t hostile_at = text.find(hostile);
 
     std::vector<std::size_t> rows;
@@ -263,12 +264,14 @@ TEST(TerminalReport, EachValueOfTheLogIsEscapedWhicheverWayItsBlockGoes)
 
     for (const std::vector<std::size_t>& hostile_rows : cases) {
         std::string what = "rows";
-        for (const std::size_t row : hostile_rows) what += " '" + std::string(block_lines[row].label) + "'";
+        for (const std::size_t row : hostile_rows)
+            what += " '" + std::string(block_lines[row].label) + "'";
         SCOPED_TRACE(what);
         searched_log log = search(text);
         ASSERT_EQ(log.entries.size, 3U);
         for (const std::size_t row : hostile_rows) {
-            point_value(log.entries.data.get()[1], block_lines[row].field, hostile_at, hostile.size());
+            point_value(log.entries.data.get()[1], block_lines[row].field, hostile_at,
+                        hostile.size());
         }
 
         write_result result = write_result::failed;
