@@ -375,8 +375,9 @@ static_assert(
 
 // The printer reads each record's values from the log, far behind where the
 // search left the cache on a large log, and would wait for memory at every
-// block; so it asks for the values of a record some blocks ahead.
-constexpr std::size_t blocks_ahead = 16;
+// block; so it asks for the values of a record some blocks ahead, as far as
+// measured best among 16, 32, 64 and 128 (bench/README.md).
+constexpr std::size_t blocks_ahead = 64;
 
 void prefetch_values(std::string_view text, const log_entry& entry) noexcept
 {
