@@ -288,9 +288,12 @@ std::size_t label_index(const log_entry& entry, block_field field) noexcept
 }
 
 // The values of a block's rows that the log holds, by row; the others empty.
+// Inlined wherever it is called, as log_value is: the fast path and its
+// check on a terminal both take their values from here.
 using log_values = std::array<std::string_view, block_lines.size()>;
 
-log_values log_values_of(std::string_view text, const log_entry& entry) noexcept
+[[gnu::always_inline]] inline log_values log_values_of(std::string_view text,
+                                                       const log_entry& entry) noexcept
 {
     log_values values{};
     for (std::size_t row = 0; row < block_lines.size(); ++row) {
