@@ -173,13 +173,16 @@ std::string utf8(std::uint32_t point)
 // reference derived apart must hide the same characters.
 TEST(TerminalText, EveryCodePointOfAPathAgreesWithTheReference)
 {
+    std::string text;
     std::string expected;
     std::string got;
     std::size_t compared = 0;
     std::size_t differences = 0;
     for (std::uint32_t point = 0; point <= 0x10FFFF; ++point) {
         if (!reference_compares(point)) continue;
-        const std::string text = "a" + utf8(point) + "z";
+        text = "a";
+        text += utf8(point);
+        text += 'z';
         ASSERT_TRUE(reference_path_text(text, expected));
         path_on_terminal_into(text, got);
         ++compared;
