@@ -147,25 +147,24 @@ void path_on_terminal_into(std::string_view text, std::string& out)
     put_terminal_path(text, [&out](std::string_view piece) { out.append(piece); });
 }
 
-std::string utf8(std::uint32_t point)
+// Appends the UTF-8 form of `point` to `out`.
+void append_utf8(std::uint32_t point, std::string& out)
 {
-    std::string out;
     if (point < 0x80) {
-        out += static_cast<char>(point);
+        out.push_back(static_cast<char>(point));
     } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | (point >> 6));
-        out += static_cast<char>(0x80 | (point & 0x3F));
+        out.push_back(static_cast<char>(0xC0 | (point >> 6)));
+        out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
     } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
+        out.push_back(static_cast<char>(0xE0 | (point >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
     } else {
-        out += static_cast<char>(0xF0 | (point >> 18));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
+        out.push_back(static_cast<char>(0xF0 | (point >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
     }
-    return out;
 }
 
 // Every code point, between two letters, that both versions of Unicode
@@ -180,9 +179,10 @@ TEST(TerminalText, EveryCodePointOfAPathAgreesWithTheReference)
     std::size_t differences = 0;
     for (std::uint32_t point = 0; point <= 0x10FFFF; ++point) {
         if (!reference_compares(point)) continue;
-        text = "a";
-        text += utf8(point);
-        text += 'z';
+        text.clear();
+        text.push_back('a');
+        append_utf8(point, text);
+        text.push_back('z');
         ASSERT_TRUE(reference_path_text(text, expected));
         path_on_terminal_into(text, got);
         ++compared;
