@@ -19,8 +19,8 @@
 // group, and `write_report` writes their report, its standard output turned
 // to an in-memory file, which must be byte for byte `reference_report` of the
 // input (when every line is short enough to be compared). The whole input,
-// as a terminal is given it by `put_terminal_text`, must be what the plain
-// decoder of terminal_reference.h gives. Any difference prints the input or line,
+// as a terminal is given it as a value of the log and as a path, must be
+// what terminal_reference.h gives. Any difference prints the input or line,
 // escaped, with both answers, and aborts, which libFuzzer reports as a crash and saves the input.
 #include <algorithm>
 #include <array>
@@ -277,14 +277,23 @@ void check_report(std::string_view input)
 void check_terminal_text(std::string_view input)
 {
     std::string expected;
-    reference_terminal_text(input, expected);
     std::string found;
-    put_terminal_text(input, [&found](std::string_view piece) { found.append(piece); });
+    reference_value_text(input, expected);
+    put_terminal_value(input, [&found](std::string_view piece) { found.append(piece); });
+    if (found != expected) {
+        fail("fuzz_match: a value on a terminal differs from the reference's\n"
+             "input (" +
+             std::to_string(input.size()) + " bytes): " + escaped(input) + "\n" +
+             "reference: " + escaped(expected) + "\n" + "tool: " + escaped(found) + "\n");
+    }
+    if (!reference_path_text(input, expected)) return;
+    found.clear();
+    put_terminal_path(input, [&found](std::string_view piece) { found.append(piece); });
     if (found == expected) return;
-    fail("fuzz_match: the terminal's text differs from the plain decoder's\n"
+    fail("fuzz_match: a path on a terminal differs from the reference's\n"
          "input (" +
          std::to_string(input.size()) + " bytes): " + escaped(input) + "\n" +
-         "decoder: " + escaped(expected) + "\n" + "tool: " + escaped(found) + "\n");
+         "reference: " + escaped(expected) + "\n" + "tool: " + escaped(found) + "\n");
 }
 
 } // namespace

@@ -30,11 +30,12 @@ void complain(std::string_view text)
 
 // The path as it was given; on a terminal, where whoever named it may not be
 // whoever reads the message (a script's argument, a name in a folder), its
-// bytes that a terminal would act on are escaped as in the report.
+// characters that a terminal would act on or that show nothing are escaped
+// (terminal_text.h).
 void complain_about(std::string_view path)
 {
     if (is_terminal(output_stream::standard_error)) {
-        put_terminal_text(path, complain);
+        put_terminal_path(path, complain);
     } else {
         complain(path);
     }

@@ -306,9 +306,10 @@ std::string read_all(int fd)
     return got;
 }
 
-// A path that a terminal would act on: on a terminal's standard error the
-// message shows its bytes escaped as the report's values are, while a pipe
-// (and a file, above) gets them exactly.
+// A path that a terminal would act on or that holds what shows nothing: on a
+// terminal's standard error the message shows those characters escaped, and
+// a name in another script as it is, while a pipe (and a file, above) gets
+// every byte exactly.
 TEST_F(Cli, LoadingMessageOnATerminalShowsNoControlByteOfThePath)
 {
     const struct {
@@ -319,8 +320,13 @@ TEST_F(Cli, LoadingMessageOnATerminalShowsNoControlByteOfThePath)
         {"a colour", "\x1b[31mevil\x1b[0m.log", "\\x1b[31mevil\\x1b[0m.log"},
         {"ESC after a cut character", "a\xe2\x80\x1b[2J.log", "a\\xe2\\x80\\x1b[2J.log"},
         {"a right-to-left override", "\xe2\x80\xaegol.txt", "\\xe2\\x80\\xaegol.txt"},
-        {"a name in another script", "\xe6\x97\xa5\xe5\xbf\x97.log",
-         "\xe6\x97\xa5\xe5\xbf\x97.log"},
+        {"a name in Chinese", "\xe6\x97\xa5\xe5\xbf\x97.log", "\xe6\x97\xa5\xe5\xbf\x97.log"},
+        {"a name in Cyrillic", "\xd0\xb6\xd1\x83\xd1\x80\xd0\xbd\xd0\xb0\xd0\xbb.log",
+         "\xd0\xb6\xd1\x83\xd1\x80\xd0\xbd\xd0\xb0\xd0\xbb.log"},
+        {"a zero-width space", "access\xe2\x80\x8b.log", "access\\xe2\\x80\\x8b.log"},
+        {"a byte order mark and a tag character", "\xef\xbb\xbf\xf3\xa0\x81\x81.log",
+         "\\xef\\xbb\\xbf\\xf3\\xa0\\x81\\x81.log"},
+        {"a backslash, and the text of an escape", "a\\x1b.log", "a\\\\x1b.log"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,6 +25,7 @@
 #include "records/searcher.h"
 #include "records/user_agent_rules.h"
 #include "regex_reference.h"
+#include "report/hidden_characters.h"
 #include "report/printer.h"
 #include "report/report_layout.h"
 
@@ -397,6 +398,28 @@ constexpr example_source example_sources[] = {
     {"man/logreport.1.in", roff_examples},
     {"packaging/windows/README.txt.in", console_examples},
 };
+
+// The documents that state what a terminal is shown of a path name the
+// version of Unicode whose tables src/report/hidden_characters.h is made
+// from, and no other.
+TEST(Copies, DocumentsNameTheUnicodeVersionOfTheTerminalTable)
+{
+    const std::string version = std::string("Unicode ") + hidden_characters_unicode;
+    for (const char* path : {"README.md", "man/logreport.1.in", "packaging/windows/README.txt.in",
+                             "packaging/linux/README.in"}) {
+        SCOPED_TRACE(path);
+        // Lines joined, so that a name broken across two stays whole.
+        std::string text = read_source(path);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        EXPECT_NE(text.find(version), std::string::npos) << "names no " << version;
+        for (std::size_t at = 0; (at = text.find("Unicode ", at)) != std::string::npos; ++at) {
+            if (at + 8 < text.size() && text[at + 8] >= '0' && text[at + 8] <= '9') {
+                EXPECT_EQ(text.compare(at, version.size(), version), 0)
+                    << "names " << text.substr(at, version.size());
+            }
+        }
+    }
+}
 
 TEST(Copies, ExamplesShowTheReportOfTheirLines)
 {

@@ -1,9 +1,28 @@
 #include "terminal_reference.h"
 
+#include "hidden_reference.h"
+
 #include <cstddef>
-#include <cstdint>
+#include <vector>
 
 namespace {
+
+// One flag for each code point: whether `ranges` lists it.
+template <std::size_t Size>
+std::vector<bool> flags_of(const std::array<reference_range, Size>& ranges)
+{
+    std::vector<bool> flags(0x110000, false);
+    for (const reference_range& range : ranges) {
+        for (std::uint32_t point = range.first; point <= range.last; ++point) flags[point] = true;
+    }
+    return flags;
+}
+
+bool hidden(std::uint32_t point)
+{
+    static const std::vector<bool> flags = flags_of(reference_hidden);
+    return flags[point];
+}
 
 // The character that starts at `at`, with its length in bytes in `length`,
 // 0 when the bytes there are no well-formed UTF-8.
@@ -47,33 +66,54 @@ std::uint32_t decoded(std::string_view text, std::size_t at, std::size_t& length
     return point;
 }
 
-bool passes(std::uint32_t point)
+void escape(unsigned char byte, std::string& out)
 {
-    if (point < 0x80) return point >= 0x20 && point != 0x7F;
-    const bool bidi = point == 0x061C || point == 0x200E || point == 0x200F ||
-                      (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
-    return point > 0x9F && !bidi;
+    constexpr char hex[] = "0123456789abcdef";
+    out += '\\';
+    if (byte == '\\') {
+        out += '\\';
+        return;
+    }
+    out += 'x';
+    out += hex[byte >> 4];
+    out += hex[byte & 0xF];
 }
 
 } // namespace
 
-void reference_terminal_text(std::string_view text, std::string& out)
+bool reference_compares(std::uint32_t point)
+{
+    static const std::vector<bool> apart = flags_of(reference_not_compared);
+    return point > 0x10FFFF || !apart[point];
+}
+
+void reference_value_text(std::string_view text, std::string& out)
+{
+    out.clear();
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte <= 0x7E && byte != '\\') {
+            out += c;
+        } else {
+            escape(byte, out);
+        }
+    }
+}
+
+bool reference_path_text(std::string_view text, std::string& out)
 {
     out.clear();
     for (std::size_t at = 0; at < text.size();) {
         std::size_t length = 0;
         const std::uint32_t point = decoded(text, at, length);
-        if (length > 0 && passes(point)) {
+        if (length > 0 && !reference_compares(point)) return false;
+        if (length > 0 && point != '\\' && !hidden(point)) {
             out.append(text.substr(at, length));
             at += length;
             continue;
         }
-        constexpr char hex[] = "0123456789abcdef";
-        const auto byte = static_cast<unsigned char>(text[at]);
-        out += '\\';
-        out += 'x';
-        out += hex[byte >> 4];
-        out += hex[byte & 0xF];
+        escape(static_cast<unsigned char>(text[at]), out);
         ++at;
     }
+    return true;
 }

@@ -288,9 +288,12 @@ std::size_t label_index(const log_entry& entry, block_field field) noexcept
 }
 
 // The values of a block's rows that the log holds, by row; the others empty.
+// Inlined wherever it is called, as log_value is: the fast path and its
+// check on a terminal both take their values from here.
 using log_values = std::array<std::string_view, block_lines.size()>;
 
-log_values log_values_of(std::string_view text, const log_entry& entry) noexcept
+[[gnu::always_inline]] inline log_values log_values_of(std::string_view text,
+                                                       const log_entry& entry) noexcept
 {
     log_values values{};
     for (std::size_t row = 0; row < block_lines.size(); ++row) {
@@ -338,32 +341,31 @@ block_values block_values_of(std::string_view text, const log_entry& entry) noex
             .status = status_of(text, entry)};
 }
 
-// The labels are the tool's own printable ASCII, so that a terminal may be
-// given them as they are: only the values of the log need a look there.
+// The labels are the tool's own text, which a terminal may be given as it
+// is: only the values of the log need a look there.
 static_assert(
     [] {
         for (const block_line& line : block_lines) {
             for (std::size_t i = 0; shows_label(line.field) && i < label_count(line.field); ++i) {
                 for (const char c : label_of(line.field, i)) {
-                    if (c < 0x20 || c > 0x7E) return false;
+                    if (!value_byte_shown_as_is(static_cast<unsigned char>(c))) return false;
                 }
             }
         }
         return true;
     }(),
-    "every label is printable ASCII");
+    "every label goes to a terminal as it is");
 
 // Whether a terminal may be given every value of the log in the block of
-// `entry` as it is. It reads the values on its own, out of the loop of
-// write_report, so that those of the fast path stay in registers there.
+// `entry` as it is. It takes the values from log_values_of, as the fast path
+// does, so that every row the fast path writes is a row it looks at. It
+// stays out of the loop of write_report, so that the values of the fast path
+// stay in registers there.
 [[gnu::noinline]] bool all_values_shown_as_is(std::string_view text,
                                               const log_entry& entry) noexcept
 {
-    return std::all_of(block_lines.begin(), block_lines.end(),
-                       [text, &entry](const block_line& line) {
-                           return source_of(line.field) != value_source::log ||
-                                  all_shown_as_is(log_value(text, entry, line.field));
-                       });
+    const log_values values = log_values_of(text, entry);
+    return std::all_of(values.begin(), values.end(), value_all_shown_as_is);
 }
 
 // The block of record `number` for a terminal. It stays out of the loop of
@@ -376,8 +378,9 @@ static_assert(
 
 // The printer reads each record's values from the log, far behind where the
 // search left the cache on a large log, and would wait for memory at every
-// block; so it asks for the values of a record some blocks ahead.
-constexpr std::size_t blocks_ahead = 16;
+// block; so it asks for the values of a record some blocks ahead, as far as
+// measured best among 16, 32, 64 and 128 (bench/README.md).
+constexpr std::size_t blocks_ahead = 64;
 
 void prefetch_values(std::string_view text, const log_entry& entry) noexcept
 {

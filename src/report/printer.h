@@ -5,9 +5,9 @@
 // writes it with few system calls; a piece too large for it is written
 // straight from the log. So the report needs no memory beyond that buffer,
 // and the first failed write ends it. On a terminal, a block with a value of
-// the log that holds a byte the terminal would act on is written piece by
-// piece, every value as terminal_text.h escapes it, whichever row shows it;
-// everywhere else every value goes out byte for byte.
+// the log that holds a byte other than printable ASCII, or a backslash, is
+// written piece by piece, every value as terminal_text.h escapes it,
+// whichever row shows it; everywhere else every value goes out byte for byte.
 #pragma once
 
 #include <charconv>
@@ -57,7 +57,7 @@ template <class Put>
 void put_terminal_entry_block(std::size_t number, const block_values& values, Put&& put)
 {
     put_entry_block(number, values, put, [&put](block_field /*field*/, std::string_view value) {
-        put_terminal_text(value, put);
+        put_terminal_value(value, put);
     });
 }
 

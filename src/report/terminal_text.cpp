@@ -1,14 +1,36 @@
-// Which bytes a terminal is given as they are: printable ASCII, and the
-// bytes of each well-formed UTF-8 character past U+009F, by the table of
-// well-formed sequences in the Unicode standard (no overlong form, no
-// surrogate, nothing past U+10FFFF), but for the bidirectional controls.
+// Which bytes a terminal is given as they are: in a value of the log,
+// printable ASCII but the backslash; in a path, besides, the bytes of each
+// well-formed UTF-8 character past ASCII, by the table of well-formed
+// sequences in the Unicode standard (no overlong form, no surrogate, nothing
+// past U+10FFFF), that hidden_characters.h does not list.
 #include "report/terminal_text.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "report/hidden_characters.h"
 
 namespace {
 
-bool is_printable_ascii(unsigned char byte) noexcept
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < hidden_characters.size(); ++i) {
+            if (hidden_characters[i].first > hidden_characters[i].last) return false;
+            if (i > 0 && hidden_characters[i - 1].last + 1 >= hidden_characters[i].first) {
+                return false;
+            }
+        }
+        return hidden_characters.back().last <= 0x10FFFF;
+    }(),
+    "the hidden characters are ranges sorted and apart, within Unicode");
+
+bool is_hidden(std::uint32_t point) noexcept
 {
-    return byte >= 0x20 && byte < 0x7F;
+    // The first range that ends at `point` or past it.
+    const auto* range = std::lower_bound(
+        hidden_characters.begin(), hidden_characters.end(), point,
+        [](const code_point_range& each, std::uint32_t value) { return each.last < value; });
+    return range != hidden_characters.end() && range->first <= point;
 }
 
 bool is_continuation(unsigned char byte) noexcept
@@ -16,23 +38,8 @@ bool is_continuation(unsigned char byte) noexcept
     return (byte & 0xC0u) == 0x80u;
 }
 
-// Whether the well-formed character of `length` bytes that starts `text` is
-// one of the controls that reorder the text around them: U+061C, U+200E,
-// U+200F, U+202A to U+202E and U+2066 to U+2069. They would let a value
-// display as another one, its characters shown in a different order.
-bool is_bidi_control(std::string_view text, std::size_t length) noexcept
-{
-    const auto byte = [text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    if (length == 2) return byte(0) == 0xD8 && byte(1) == 0x9C;
-    if (length != 3 || byte(0) != 0xE2) return false;
-    const unsigned char last = byte(2);
-    if (byte(1) == 0x80) return last == 0x8E || last == 0x8F || (last >= 0xAA && last <= 0xAE);
-    return byte(1) == 0x81 && last >= 0xA6 && last <= 0xA9;
-}
-
 // The length of the UTF-8 character that starts `text`, a byte of 0x80 or
-// above first, when it is well-formed and no C1 or bidirectional control; 0
-// otherwise.
+// above first, when it is well-formed and not hidden; 0 otherwise.
 std::size_t shown_character(std::string_view text) noexcept
 {
     const auto byte = [text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
@@ -40,10 +47,7 @@ std::size_t shown_character(std::string_view text) noexcept
     std::size_t length = 0;
     unsigned char second_low = 0x80;
     unsigned char second_high = 0xBF;
-    if (lead == 0xC2) {
-        length = 2;
-        second_low = 0xA0; // C2 80 to C2 9F are the C1 controls
-    } else if (lead >= 0xC3 && lead <= 0xDF) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
     } else if (lead == 0xE0) {
         length = 3;
@@ -65,20 +69,30 @@ std::size_t shown_character(std::string_view text) noexcept
         return 0;
     }
     if (text.size() < length || byte(1) < second_low || byte(1) > second_high) return 0;
-    for (std::size_t at = 2; at < length; ++at) {
+    // The lead's bits of the code point: 5, 4 or 3 of them.
+    std::uint32_t point = lead & (0x7Fu >> length);
+    for (std::size_t at = 1; at < length; ++at) {
         if (!is_continuation(byte(at))) return 0;
+        point = (point << 6) | (byte(at) & 0x3Fu);
     }
-    return is_bidi_control(text, length) ? 0 : length;
+    return is_hidden(point) ? 0 : length;
 }
 
 } // namespace
 
-std::size_t shown_as_is(std::string_view text) noexcept
+std::size_t value_shown_as_is(std::string_view text) noexcept
+{
+    std::size_t at = 0;
+    while (at < text.size() && value_byte_shown_as_is(static_cast<unsigned char>(text[at]))) ++at;
+    return at;
+}
+
+std::size_t path_shown_as_is(std::string_view text) noexcept
 {
     std::size_t at = 0;
     while (at < text.size()) {
         const auto byte = static_cast<unsigned char>(text[at]);
-        if (is_printable_ascii(byte)) {
+        if (value_byte_shown_as_is(byte)) {
             ++at;
             continue;
         }

@@ -60,8 +60,9 @@ TEST(Printer, ValuesPassThroughByteForByte)
 // is made by walking the layout's rows.
 TEST(Printer, TerminalBlockEscapesTheValueOfEveryRow)
 {
-    const std::string_view hostile = "a\x1b[2J\x07\x7f\xc2\x9b\xe2\x80\xae\xe2\x80\x1b]0;t";
-    const std::string escaped = "a\\x1b[2J\\x07\\x7f\\xc2\\x9b\\xe2\\x80\\xae\\xe2\\x80\\x1b]0;t";
+    const std::string_view hostile = "a\x1b[2J\x07\x7f\xc2\x9b\xe2\x80\xae\xe2\x80\x1b]0;t\\";
+    const std::string escaped =
+        "a\\x1b[2J\\x07\\x7f\\xc2\\x9b\\xe2\\x80\\xae\\xe2\\x80\\x1b]0;t\\\\";
     const block_values values{.ip = hostile, .os = hostile, .browser = hostile, .status = hostile};
     std::string expected;
     for (const block_line& line : block_lines) {

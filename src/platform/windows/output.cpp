@@ -10,8 +10,9 @@
 // A console shows characters, not bytes, in a code page of its own, so the
 // text it is given is turned from UTF-8 into UTF-16 and written with
 // WriteConsoleW: a path in any script reads right there, whatever the code
-// page. Bytes that are no UTF-8 (a log's own bytes) show as U+FFFD there,
-// as does a character that a write of the report cuts in two.
+// page. Bytes that are no UTF-8 would show as U+FFFD there, as would a
+// character cut in two between writes; the tool gives a console no such
+// text, since it escapes what it writes there (report/terminal_text.h).
 #include "platform/output.h"
 
 #include <windows.h>

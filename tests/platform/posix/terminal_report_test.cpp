@@ -1,9 +1,9 @@
-// The report on a terminal, a pipe and a file: on a pseudo-terminal no value
-// of the log, in any field, shows a byte that the terminal would act on,
-// while a pipe and a file get every byte as the log has it.
+// The report on a terminal, a pipe and a file: on a pseudo-terminal every
+// value of the log, in any row, shows printable ASCII alone, on the fast path
+// and the slow path alike, while a pipe and a file get every byte as the log
+// has it.
 #include "records/searcher.h"
 #include "report/printer.h"
-#include "report/terminal_text.h"
 
 #include "padded_text.h"
 #include "standard_output.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -108,7 +110,7 @@ std::string block(const std::string& number, const std::string& address)
 
 const std::string rest = " - - [t] \"GET / HTTP/1.1\" 200 12 \"-\" \"curl/8.11.1\"\n";
 
-TEST(TerminalReport, AddressesShowNoControlByteOnATerminalAndEveryByteElsewhere)
+TEST(TerminalReport, AddressesShowPrintableAsciiAloneOnATerminalAndEveryByteElsewhere)
 {
     const struct {
         const char* what;
@@ -126,22 +128,31 @@ TEST(TerminalReport, AddressesShowNoControlByteOnATerminalAndEveryByteElsewhere)
          "4.3.2.1",
          "\\xe2\\x80\\xae4.3.2.1"},
         {"a title set by an operating-system command", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
+        {"a zero-width space", "1.1\xe2\x80\x8b.1.1", "1.1\\xe2\\x80\\x8b.1.1"},
+        {"a word joiner", "1.1\xe2\x81\xa0.1.1", "1.1\\xe2\\x81\\xa0.1.1"},
+        {"a byte order mark",
+         "\xef\xbb\xbf"
+         "1.1.1.1",
+         "\\xef\\xbb\\xbf1.1.1.1"},
+        {"a soft hyphen", "1.1\xc2\xad.1.1", "1.1\\xc2\\xad.1.1"},
+        {"a line separator", "1.1.1.1\xe2\x80\xa8", "1.1.1.1\\xe2\\x80\\xa8"},
+        {"a backslash, and the text of an escape", "1.1.1.1\\x1b", "1.1.1.1\\\\x1b"},
+        {"a letter past ASCII", "caf\xc3\xa9", "caf\\xc3\\xa9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Blocks around the escaped one go the fast way: all must stay in order.
-        const searched_log log =
-            search("192.0.2.1" + rest + c.address + rest + "caf\xc3\xa9" + rest);
+        const searched_log log = search("192.0.2.1" + rest + c.address + rest + "10.0.0.3" + rest);
         ASSERT_EQ(log.entries.size, 3U);
         const std::string exact =
-            block("1", "192.0.2.1") + block("2", c.address) + block("3", "caf\xc3\xa9");
+            block("1", "192.0.2.1") + block("2", c.address) + block("3", "10.0.0.3");
 
         write_result result = write_result::failed;
         std::string why;
         const std::optional<std::string> shown = on_a_terminal(log, result, why);
         if (shown) {
             EXPECT_EQ(*shown,
-                      block("1", "192.0.2.1") + block("2", c.shown) + block("3", "caf\xc3\xa9"));
+                      block("1", "192.0.2.1") + block("2", c.shown) + block("3", "10.0.0.3"));
             EXPECT_EQ(result, write_result::written);
         }
 
@@ -153,13 +164,24 @@ TEST(TerminalReport, AddressesShowNoControlByteOnATerminalAndEveryByteElsewhere)
     }
 }
 
+// Whether a terminal shows every byte of `text` as a character: printable
+// ASCII and line feeds alone.
+bool only_printable(std::string_view text, std::size_t& at)
+{
+    for (at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte != '\n' && (byte < 0x20 || byte > 0x7E)) return false;
+    }
+    return true;
+}
+
 // Bytes that a terminal acts on (no `]`, which ends the time), in each field
-// of the format that may hold them, one at a time between clean lines and all at once: whichever
-// rows the layout has, none of them may bring one to the terminal, on the fast path's check and on
-// the slow path alike.
+// of the format that may hold them, one at a time between clean lines, all at
+// once, and all but the address, so that the block goes the fast way: none
+// may bring one to the terminal.
 TEST(TerminalReport, NoFieldOfTheLogActsOnTheTerminal)
 {
-    const std::string hostile = "\x1b[31m\x07\x7f\xc2\x9b\xe2\x80\xae\xe2\x80\x1b[2J";
+    const std::string hostile = "\x1b[31m\x07\x7f\xc2\x9b\xe2\x80\xae\xe2\x80\x8b\xe2\x80\x1b[2J";
     const auto line = [](const std::string& address, const std::string& time,
                          const std::string& request, const std::string& referrer,
                          const std::string& agent) {
@@ -177,6 +199,7 @@ TEST(TerminalReport, NoFieldOfTheLogActsOnTheTerminal)
         {"the referrer", line("192.0.2.2", "t", "GET / HTTP/1.1", hostile, "curl/8.11.1")},
         {"the user agent", line("192.0.2.2", "t", "GET / HTTP/1.1", "-", "curl/8.11.1" + hostile)},
         {"every field", line(hostile, hostile, hostile, hostile, hostile)},
+        {"every field but the address", line("192.0.2.2", hostile, hostile, hostile, hostile)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,15 +210,86 @@ TEST(TerminalReport, NoFieldOfTheLogActsOnTheTerminal)
         const std::optional<std::string> shown = on_a_terminal(log, result, why);
         if (!shown) GTEST_SKIP() << why;
         EXPECT_EQ(result, write_result::written);
-        std::size_t blocks = 0;
-        for (std::size_t at = 0; at < shown->size();) {
-            const std::size_t end = std::min(shown->find('\n', at), shown->size());
-            const std::string_view text = std::string_view(*shown).substr(at, end - at);
-            EXPECT_TRUE(all_shown_as_is(text)) << "at byte " << at + shown_as_is(text);
-            if (text.starts_with(block_lines.front().label)) ++blocks;
-            at = end + 1;
+        std::size_t at = 0;
+        EXPECT_TRUE(only_printable(*shown, at)) << "at byte " << at;
+        EXPECT_EQ(std::count(shown->begin(), shown->end(), '#'), 3);
+    }
+}
+
+// Points the value that `field` shows in `entry` at the `length` bytes at
+// `at` in the log; false for a field whose value is not the log's (the
+// number, a label). A field added to the layout is a warning here until it
+// says where its value lies in a record.
+bool point_value(log_entry& entry, block_field field, std::size_t at, std::size_t length)
+{
+    switch (field) {
+    case block_field::ip:
+        entry.at = at;
+        entry.ip_length = static_cast<std::uint32_t>(length);
+        return true;
+    case block_field::status:
+        entry.status_at = at;
+        entry.status_length = static_cast<std::uint16_t>(length);
+        return true;
+    case block_field::number:
+    case block_field::os:
+    case block_field::browser:
+        break;
+    }
+    return false;
+}
+
+// Each row of the layout whose value comes from the log, made hostile in one
+// record while every other value stays printable ASCII, so that the block
+// goes the fast way unless the fast path's check sees that row; then every
+// such row at once, which goes the slow way. Whatever way it goes, the
+// terminal shows the hostile value escaped and the rest as a pipe gets it.
+TEST(TerminalReport, EachValueOfTheLogIsEscapedWhicheverWayItsBlockGoes)
+{
+    const std::string hostile = "6\x1b[2J\\x1b\x07\xe2\x80\x8b\xc3\xa9\x7f";
+    const std::string escaped = "6\\x1b[2J\\\\x1b\\x07\\xe2\\x80\\x8b\\xc3\\xa9\\x7f";
+    const std::string text =
+        "192.0.2.1" + rest + "192.0.2.2" + rest + "192.0.2.3" + rest + "\n" + hostile + "\n";
+    const std::size_t hostile_at = text.find(hostile);
+
+    std::vector<std::size_t> rows;
+    for (std::size_t row = 0; row < block_lines.size(); ++row) {
+        log_entry probe{};
+        if (point_value(probe, block_lines[row].field, 0, 0)) rows.push_back(row);
+    }
+    ASSERT_FALSE(rows.empty());
+    std::vector<std::vector<std::size_t>> cases;
+    for (const std::size_t row : rows) cases.push_back({row});
+    cases.push_back(rows);
+
+    for (const std::vector<std::size_t>& hostile_rows : cases) {
+        std::string what = "rows";
+        for (const std::size_t row : hostile_rows)
+            what += " '" + std::string(block_lines[row].label) + "'";
+        SCOPED_TRACE(what);
+        searched_log log = search(text);
+        ASSERT_EQ(log.entries.size, 3U);
+        for (const std::size_t row : hostile_rows) {
+            point_value(log.entries.data.get()[1], block_lines[row].field, hostile_at,
+                        hostile.size());
         }
-        EXPECT_EQ(blocks, 3U);
+
+        write_result result = write_result::failed;
+        const std::string exact = through_a_pipe([&log] { return report(log); }, result);
+        EXPECT_EQ(result, write_result::written);
+        std::string expected = exact;
+        std::size_t found = 0;
+        for (std::size_t at = 0; (at = expected.find(hostile, at)) != std::string::npos; ++found) {
+            expected.replace(at, hostile.size(), escaped);
+            at += escaped.size();
+        }
+        ASSERT_EQ(found, hostile_rows.size()) << "the report shows each hostile value once";
+
+        std::string why;
+        const std::optional<std::string> shown = on_a_terminal(log, result, why);
+        if (!shown) GTEST_SKIP() << why;
+        EXPECT_EQ(result, write_result::written);
+        EXPECT_EQ(*shown, expected);
     }
 }
 
