@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr std::size_t window = reread_window_bytes;
+// The stretches read again, as the documents give them.
+constexpr std::size_t window = std::size_t{32} << 10;
 
 // A log read whole by its first read, as one piece takes it.
 constexpr std::size_t log_size = 120000;
