@@ -240,9 +240,9 @@ int main(int argc, char** argv)
     }
     std::size_t records_count = 0;
     if (!options_ok || argc != 3 || !parse_count(argv[2], records_count)) {
-        std::fputs(
-            "usage: floor FILE RECORDS [--huge-pages] [--read=tool|staged:N|direct:N|whole|touched]\n",
-            stderr);
+        std::fputs("usage: floor FILE RECORDS [--huge-pages] "
+                   "[--read=tool|staged:N|direct:N|whole|touched]\n",
+                   stderr);
         return 2;
     }
 

@@ -42,18 +42,18 @@ std::optional<input_file> open_input(const char* path) noexcept
     return input_file{1};
 }
 
-std::optional<std::uint64_t> regular_file_length(input_file) noexcept
+std::optional<std::uint64_t> regular_file_length(input_file /*file*/) noexcept
 {
     if (served.script.stream) return std::nullopt;
     return served.script.told_length.value_or(served.bytes.size());
 }
 
-bool length_tells_content(input_file) noexcept
+bool length_tells_content(input_file /*file*/) noexcept
 {
     return !served.script.made_as_read;
 }
 
-std::optional<std::size_t> read_input(input_file, char* into, std::size_t size) noexcept
+std::optional<std::size_t> read_input(input_file /*file*/, char* into, std::size_t size) noexcept
 {
     const scripted_file& script = served.script;
     const int read = ++served.reads;
@@ -71,7 +71,7 @@ std::optional<std::size_t> read_input(input_file, char* into, std::size_t size) 
     return got;
 }
 
-std::optional<std::size_t> read_input_at(input_file, std::uint64_t offset, char* into,
+std::optional<std::size_t> read_input_at(input_file /*file*/, std::uint64_t offset, char* into,
                                          std::size_t size) noexcept
 {
     if (served.script.rereads_fail || served.script.stream) return std::nullopt;
@@ -82,7 +82,7 @@ std::optional<std::size_t> read_input_at(input_file, std::uint64_t offset, char*
     return got;
 }
 
-void close_input(input_file) noexcept
+void close_input(input_file /*file*/) noexcept
 {
     served.open = false;
 }

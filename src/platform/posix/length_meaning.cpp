@@ -3,7 +3,7 @@
 // word. (Linux names the kernel's own file systems, in its folder.)
 #include "platform/input_file.h"
 
-bool length_tells_content(input_file) noexcept
+bool length_tells_content(input_file /*file*/) noexcept
 {
     return true;
 }
