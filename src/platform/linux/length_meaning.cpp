@@ -9,6 +9,8 @@
 // the checks of its read by a failure.
 #include "platform/input_file.h"
 
+#include <algorithm>
+#include <iterator>
 #include <linux/magic.h>
 #include <sys/vfs.h>
 
@@ -34,8 +36,6 @@ bool length_tells_content(input_file file) noexcept
     if (::fstatfs(static_cast<int>(file.handle), &facts) != 0) return true;
     // f_type is signed on some systems and the magic numbers fill 32 bits.
     const auto kind = static_cast<unsigned long>(static_cast<unsigned int>(facts.f_type));
-    for (const unsigned long pseudo : made_as_read) {
-        if (kind == pseudo) return false;
-    }
-    return true;
+    return std::find(std::begin(made_as_read), std::end(made_as_read), kind) ==
+           std::end(made_as_read);
 }
