@@ -3,10 +3,12 @@
 //
 // It does what the tool does with memory, in the same order and with the same
 // sizes, but searches nothing and formats nothing:
-//   - FILE is read into one fresh malloc buffer of exactly its fstat length,
-//     through one small buffer of the tool's piece size (read_piece_bytes,
-//     log_file.h): each read() goes there and is copied into the file buffer
-//     (a file that grows meanwhile gets the tool's growth rule: by
+//   - FILE is read into one fresh malloc buffer of its fstat length and the
+//     tool's padding (text_padding, log_file.h) as the tool reads it: read()
+//     calls of the tool's piece (read_piece_bytes) straight into the file
+//     buffer while it has room, and once it has none, one into a staging
+//     buffer of the same size, copied into the file buffer after it has
+//     grown (a file that grows meanwhile gets the tool's growth rule: by
 //     min(capacity, 1 MiB) at least, and to its new length);
 //   - RECORDS records of sizeof(log_entry) bytes (log_entry.h: 24 on a 64-bit
 //     system) are written one after the other into memory grown by realloc,
@@ -26,13 +28,14 @@
 // advice (large_buffers.h), nothing else.
 //
 // --read=HOW reads the file another way, for the probe of how bytes best
-// arrive (bench/probe): `staged:N` through a buffer of N bytes (the default
-// is the tool's piece), `direct:N` with read() calls of N bytes straight into
-// the file buffer, `whole` with one read() for the whole file (as the tool
-// did before it staged its reads), `touched` with one read() after every page
-// of the file buffer has been written once. The last three read straight
-// into the file buffer and give it one byte beyond the length, to see the
-// end without growing it.
+// arrive (bench/probe): `tool` is the default above, `staged:N` every read()
+// through a buffer of N bytes, copied into the file buffer (the tool's way
+// before its reads went straight into the buffer, with N of 32 KiB),
+// `direct:N` with read() calls of N bytes straight into the file buffer,
+// `whole` with one read() for the whole file (as the tool did before it
+// staged its reads), `touched` with one read() after every page of the file
+// buffer has been written once. The last three give the file buffer one byte
+// beyond the length, to see the end without growing it.
 //
 // With --huge-pages, the file buffer is advised to use transparent huge pages
 // right after malloc, as the tool does. Where the system gives huge pages
@@ -92,7 +95,7 @@ long long regular_file_length(int fd)
 
 // How the bytes arrive (see --read above).
 struct read_way {
-    enum { staged, direct, whole, touched } kind = staged;
+    enum { tool, staged, direct, whole, touched } kind = tool;
     std::size_t piece = read_piece_bytes;
 };
 
@@ -114,7 +117,8 @@ bool make_room(int fd, buffer& file, std::size_t more)
 bool read_to_end(int fd, buffer& file, const read_way& way)
 {
     buffer staging;
-    if (way.kind == read_way::staged && !set_capacity(staging, way.piece)) return false;
+    const bool stages = way.kind == read_way::staged || way.kind == read_way::tool;
+    if (stages && !set_capacity(staging, way.piece)) return false;
     if (way.kind == read_way::touched) {
         for (std::size_t at = 0; at < file.capacity; at += page_size)
             file.data[at] = static_cast<char>(fill);
@@ -122,7 +126,16 @@ bool read_to_end(int fd, buffer& file, const read_way& way)
     bool complete = true;
     for (;;) {
         ssize_t got = 0;
-        if (way.kind == read_way::staged) {
+        if (way.kind == read_way::tool && file.capacity - file.size > text_padding) {
+            const std::size_t room = file.capacity - file.size - text_padding;
+            got = ::read(fd, file.data + file.size, std::min(room, way.piece));
+        } else if (way.kind == read_way::tool) {
+            got = ::read(fd, staging.data, staging.capacity);
+            if (got > 0 && !make_room(fd, file, static_cast<std::size_t>(got) + text_padding))
+                complete = false;
+            else if (got > 0)
+                std::memcpy(file.data + file.size, staging.data, static_cast<std::size_t>(got));
+        } else if (way.kind == read_way::staged) {
             got = ::read(fd, staging.data, staging.capacity);
             if (got > 0 && !make_room(fd, file, static_cast<std::size_t>(got)))
                 complete = false;
@@ -159,7 +172,9 @@ bool parse_read_way(std::string_view text, read_way& way)
         way.piece = value;
         return value > 0;
     };
-    if (text == "whole")
+    if (text == "tool")
+        way.kind = read_way::tool;
+    else if (text == "whole")
         way.kind = read_way::whole;
     else if (text == "touched")
         way.kind = read_way::touched;
@@ -225,9 +240,9 @@ int main(int argc, char** argv)
     }
     std::size_t records_count = 0;
     if (!options_ok || argc != 3 || !parse_count(argv[2], records_count)) {
-        std::fputs(
-            "usage: floor FILE RECORDS [--huge-pages] [--read=staged:N|direct:N|whole|touched]\n",
-            stderr);
+        std::fputs("usage: floor FILE RECORDS [--huge-pages] "
+                   "[--read=tool|staged:N|direct:N|whole|touched]\n",
+                   stderr);
         return 2;
     }
 
@@ -238,9 +253,11 @@ int main(int argc, char** argv)
     }
     long long length = regular_file_length(fd);
     buffer file;
-    // Reads straight into the file buffer need a byte beyond the length to see the end without
-    // growing.
-    const std::size_t end_byte = way.kind == read_way::staged ? 0 : 1;
+    // The tool's buffer holds its padding past the length; reads straight into the file buffer
+    // need a byte beyond the length to see the end without growing.
+    const std::size_t end_byte = way.kind == read_way::tool     ? text_padding
+                                 : way.kind == read_way::staged ? 0
+                                                                : 1;
     bool complete = set_capacity(file, length > 0 ? static_cast<std::size_t>(length) + end_byte
                                                   : first_stream_capacity);
     if (complete) {

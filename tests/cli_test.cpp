@@ -423,7 +423,9 @@ TEST_F(Cli, FifoOfUnknownSizeIsReadToItsEnd)
 // again meanwhile) fails to load, as what was read is not the file; one that
 // only grows is reported as far as it was read. The preload library changes
 // the log right after the tool's second read of it, each read a piece of
-// `read_piece_bytes`, or right after the read that finds its end.
+// `read_piece_bytes`, or right after the read that finds its end. A log of
+// 120,000 bytes is read whole by the first read, and the second finds its
+// end: each change then comes once its first 32 KiB, and all of it, are read.
 TEST_F(Cli, FileThatChangesWhileReadFailsToLoadUnlessItOnlyGrows)
 {
     const std::string_view preload = LOGREPORT_RESIZE_PRELOAD;
@@ -480,6 +482,48 @@ TEST_F(Cli, FileThatChangesWhileReadFailsToLoadUnlessItOnlyGrows)
     for (const resize_case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path path = fixture("live.log", log);
+        run_options options;
+        options.environment = c.environment;
+        options.environment.push_back("LD_PRELOAD=" + std::string(preload));
+        options.environment.push_back("LOGREPORT_TEST_RESIZE=" + path.string());
+        const outcome r = run({path.string()}, options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.out == c.out) << "the reports differ";
+        EXPECT_EQ(r.err, c.status == 0 ? "" : "Error loading " + path.string() + "\n");
+    }
+    std::string small;
+    while (small.size() < 120000) small += one_line + "\n";
+    small.resize(120000 - 1);
+    small += "\n";
+    ASSERT_LT(small.size(), read_piece_bytes);
+    std::string written_on = small.substr(0, 60000);
+    while (written_on.size() < 130028) written_on += other_line + "\n";
+    written_on.resize(130028);
+    std::string rewritten;
+    while (rewritten.size() < small.size()) rewritten += other_line + "\n";
+    rewritten.resize(small.size());
+    const std::string written_on_file =
+        fixture("written-on.log", written_on.substr(60000)).string();
+    const std::string rewritten_file = fixture("rewritten.log", rewritten).string();
+    const resize_case small_cases[] = {
+        {"cut to 60,000 bytes and written on to 130,028",
+         {"LOGREPORT_TEST_TRUNCATE=60000", "LOGREPORT_TEST_APPEND_FILE=" + written_on_file},
+         1,
+         ""},
+        {"cut by one byte, then 3 appended",
+         {"LOGREPORT_TEST_TRUNCATE=" + std::to_string(small.size() - 1),
+          "LOGREPORT_TEST_APPEND=abc"},
+         1,
+         ""},
+        {"emptied and rewritten to exactly its length with other lines",
+         {"LOGREPORT_TEST_TRUNCATE=0", "LOGREPORT_TEST_APPEND_FILE=" + rewritten_file},
+         1,
+         ""},
+        {"grown once read", {"LOGREPORT_TEST_APPEND=" + more}, 0, reference_report(small)},
+    };
+    for (const resize_case& c : small_cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = fixture("live.log", small);
         run_options options;
         options.environment = c.environment;
         options.environment.push_back("LD_PRELOAD=" + std::string(preload));

@@ -23,26 +23,39 @@ std::optional<std::uint64_t> padded_length(std::optional<std::uint64_t> length) 
     return *length + text_padding;
 }
 
-// Reads from `file` until the end, appending to `bytes` through `piece`, with
-// room for the padding always left after the bytes read. False on a read
-// error or when the budget or the system's memory runs out.
-bool read_to_end(input_file file, file_bytes& bytes, heap_array<char>& piece, memory_budget& budget)
+// Reads from `file` until the end into `bytes`, with room for the padding
+// always left after the bytes read: straight into the buffer, a piece at a
+// time, while it has room; once it has none, through `staging`, whose bytes
+// are copied in after the buffer has grown. A regular file's buffer has room
+// for its length, so only the read that finds its end (or its growth) is
+// staged. False on a read error or when the budget or the system's memory
+// runs out.
+bool read_to_end(input_file file, file_bytes& bytes, heap_array<char>& staging,
+                 memory_budget& budget)
 {
     for (;;) {
-        const std::optional<std::size_t> got = read_input(file, piece.data.get(), piece.capacity);
+        assert(bytes.capacity - bytes.size >= text_padding);
+        const std::size_t room = bytes.capacity - bytes.size - text_padding;
+        if (room > 0) {
+            const std::optional<std::size_t> got =
+                read_input(file, bytes.data.get() + bytes.size, std::min(room, read_piece_bytes));
+            if (!got) return false;
+            if (*got == 0) return true;
+            bytes.size += *got;
+            continue;
+        }
+        const std::optional<std::size_t> got =
+            read_input(file, staging.data.get(), staging.capacity);
         if (!got) return false;
         if (*got == 0) return true;
-        assert(bytes.capacity - bytes.size >= text_padding);
-        if (*got > bytes.capacity - bytes.size - text_padding) {
-            if (bytes.size > std::numeric_limits<std::size_t>::max() - text_padding - *got) {
-                return false;
-            }
-            const std::optional<std::size_t> capacity =
-                grown_capacity(bytes.capacity, bytes.size + *got + text_padding,
-                               padded_length(regular_file_length(file)), realloc_moves_pages());
-            if (!capacity || !grow_within_budget(bytes, *capacity, budget)) return false;
+        if (bytes.size > std::numeric_limits<std::size_t>::max() - text_padding - *got) {
+            return false;
         }
-        std::memcpy(bytes.data.get() + bytes.size, piece.data.get(), *got);
+        const std::optional<std::size_t> capacity =
+            grown_capacity(bytes.capacity, bytes.size + *got + text_padding,
+                           padded_length(regular_file_length(file)), realloc_moves_pages());
+        if (!capacity || !grow_within_budget(bytes, *capacity, budget)) return false;
+        std::memcpy(bytes.data.get() + bytes.size, staging.data.get(), *got);
         bytes.size += *got;
     }
 }
@@ -58,32 +71,45 @@ std::optional<std::size_t> first_capacity(std::optional<std::uint64_t> length)
     return static_cast<std::size_t>(*length) + text_padding;
 }
 
-// Whether the bytes read from `file`, `opened` bytes long when it was opened,
-// are still its content now that the read has ended, as far as its length
-// and its first bytes can tell, `piece` lending its room. A log rotated by
-// copying and truncating it is cut or emptied during the read, and may be
-// written again meanwhile; the bytes read are then some of the old file and
-// some of the new. So the file may not be shorter than it was at the open or
-// than the bytes read, and its first bytes are read again, by offset, to see
-// that they are still those of the buffer; a file that only grew passes.
-// Some files' lengths tell nothing of their content: a file of /proc tells 0,
-// one of /sys 4096, whatever they hold, and both may hold new bytes at each
-// read. A length that stayed 0 while bytes were read, or that stayed as it
-// was while fewer bytes were read, is such a length, and nothing more is
-// asked of the file. A stream has no length, and nothing is asked either.
-bool still_what_was_read(input_file file, std::optional<std::uint64_t> opened,
-                         const file_bytes& bytes, heap_array<char>& piece) noexcept
+// Whether the `size` bytes of `file` from `offset` on are still `expected`,
+// read again into `scratch`.
+bool still_holds(input_file file, std::size_t offset, const char* expected, std::size_t size,
+                 char* scratch) noexcept
 {
-    const std::optional<std::uint64_t> now = regular_file_length(file);
-    if (!opened || !now) return true;
-    const std::uint64_t read = bytes.size;
-    if (*now < *opened) return false;
-    if (*now < read) return *now == 0;
-    if (read < *opened) return *now == *opened;
-    const std::size_t first = std::min(bytes.size, piece.capacity);
-    if (first == 0) return true;
-    const std::optional<std::size_t> again = read_input_start(file, piece.data.get(), first);
-    return again && *again == first && std::memcmp(piece.data.get(), bytes.data.get(), first) == 0;
+    const std::optional<std::size_t> again = read_input_at(file, offset, scratch, size);
+    return again && *again == size && std::memcmp(scratch, expected, size) == 0;
+}
+
+// Whether the bytes read from `file`, `length_at_open` bytes long when it was
+// opened, are still its content now that the read has ended, as far as its
+// length and two stretches of its bytes can tell, `scratch` lending room for
+// them. A log rotated by copying and truncating it is cut or emptied during
+// the read, and may be written again meanwhile; the bytes read are then
+// some of the old file and some of the new. So the read may not have ended
+// before the length at the open, the file may not now be shorter than the
+// bytes read, and two stretches are read again, by offset, to see that they
+// are still those of the buffer: its first bytes, and those that end at its
+// length at the open, where a log cut behind the read and written on past
+// its old length holds new bytes. A file that only grew passes. A stream
+// has no length, and the files whose length tells nothing of their content
+// (those of /proc and /sys) may hold other bytes at each read: nothing is
+// asked of either.
+bool still_what_was_read(input_file file, std::optional<std::uint64_t> length_at_open,
+                         const file_bytes& bytes, heap_array<char>& scratch) noexcept
+{
+    static_assert(2 * reread_window_bytes <= read_piece_bytes);
+    assert(scratch.capacity >= reread_window_bytes);
+    if (!length_at_open || !length_tells_content(file)) return true;
+    if (bytes.size < *length_at_open) return false;
+    const std::optional<std::uint64_t> length_now = regular_file_length(file);
+    if (!length_now || *length_now < bytes.size) return false;
+    // The length at the open is within the buffer from here on.
+    const auto opened = static_cast<std::size_t>(*length_at_open);
+    const std::size_t first = std::min(bytes.size, reread_window_bytes);
+    if (!still_holds(file, 0, bytes.data.get(), first, scratch.data.get())) return false;
+    const std::size_t last_start = std::max(first, opened - std::min(opened, reread_window_bytes));
+    return last_start >= opened || still_holds(file, last_start, bytes.data.get() + last_start,
+                                               opened - last_start, scratch.data.get());
 }
 
 } // namespace
@@ -108,21 +134,23 @@ std::optional<file_bytes> load_file(const char* path, memory_budget& budget)
     const std::optional<input_file> file = open_input(path);
     if (!file) return std::nullopt;
 
-    const std::optional<std::uint64_t> length = regular_file_length(*file);
-    const std::optional<std::size_t> capacity = first_capacity(length);
+    const std::optional<std::uint64_t> length_at_open = regular_file_length(*file);
+    const std::optional<std::size_t> capacity = first_capacity(length_at_open);
     file_bytes bytes;
-    heap_array<char> piece;
-    bool complete = capacity && grow_within_budget(bytes, *capacity, budget) &&
-                    set_capacity(piece, read_piece_bytes);
-    if (complete) {
+    // Untouched but for the reads the buffer has no room for, and the bytes
+    // read again at the end.
+    heap_array<char> staging;
+    bool no_failure = capacity && grow_within_budget(bytes, *capacity, budget) &&
+                      set_capacity(staging, read_piece_bytes);
+    if (no_failure) {
         advise_huge_pages(bytes.data.get(), bytes.capacity);
-        complete = read_to_end(*file, bytes, piece, budget) &&
-                   still_what_was_read(*file, length, bytes, piece);
+        no_failure = read_to_end(*file, bytes, staging, budget) &&
+                     still_what_was_read(*file, length_at_open, bytes, staging);
     }
     close_input(*file);
     // The reads always leave room for the padding; should they ever not, the
     // load fails here rather than write the padding past the buffer.
-    if (!complete || bytes.capacity - bytes.size < text_padding) return std::nullopt;
+    if (!no_failure || bytes.capacity - bytes.size < text_padding) return std::nullopt;
     std::memset(bytes.data.get() + bytes.size, 0, text_padding);
     return bytes;
 }

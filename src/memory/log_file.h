@@ -1,15 +1,19 @@
 // Loading a whole file into memory, within the run's budget.
 //
-// The file is read to its end in small pieces through one staging buffer
-// that stays in the cache, and each piece is copied into the file's buffer
-// (bench/README.md tells why and how the piece was chosen). A regular file's
-// buffer is sized from its length, so a file longer than the budget fails
-// before a byte is read; a stream of unknown length grows its buffer as it
-// goes, and one that never ends is read until the budget is spent. Failure
-// to open, to read or to find the memory is one outcome, an empty result,
-// which the caller reports alike; so is a regular file whose length or
-// first bytes, asked again when its read ends, show that what was read is
-// not what it holds (it was cut or emptied meanwhile).
+// The file is read to its end in pieces of a mebibyte straight into the
+// file's buffer, which a regular file's length sizes, so that no byte is
+// copied on its way; only a read for which the buffer has no room left (a
+// stream's, or the one that finds a file's end or its growth) goes through a
+// staging buffer, whose bytes are copied once the buffer has grown
+// (bench/README.md tells why and how the piece was chosen). A regular file
+// whose length is known sizes its buffer, so a file longer than the budget
+// fails before a byte is read; a stream of unknown length grows its buffer
+// as it goes, and one that never ends is read until the budget is spent.
+// Failure to open, to read or to find the memory is one outcome, an empty
+// result, which the caller reports alike; so is a regular file whose read
+// ended before its length at the open, or whose length or bytes, asked again
+// when its read ends, show that what was read is not what it holds (it was
+// cut or emptied meanwhile).
 //
 // Past its content the buffer holds `text_padding` zero bytes, counted in the
 // budget like the rest, so that a search may read a whole chunk from any
@@ -31,8 +35,12 @@ using file_bytes = heap_array<char>;
 // the widest that a search reads at once, from any position before the end.
 inline constexpr std::size_t text_padding = 64;
 
-// The size of the pieces a file is read in.
-inline constexpr std::size_t read_piece_bytes = std::size_t{32} << 10;
+// The size of the pieces a file is read in, and of the staging buffer.
+inline constexpr std::size_t read_piece_bytes = std::size_t{1} << 20;
+
+// The bytes of each stretch of a regular file read again when its read has
+// ended: its first bytes, and those that end at its length at the open.
+inline constexpr std::size_t reread_window_bytes = std::size_t{32} << 10;
 
 // How much a full buffer grows by at least, once it holds that much. Where
 // `realloc` moves pages, a buffer past it grows by this step alone, so it never

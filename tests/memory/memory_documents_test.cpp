@@ -131,10 +131,12 @@ TEST(MemoryDocuments, StateTheRecordSizeAndTheMarginOfTheCode)
 
 TEST(MemoryDocuments, StateHowMuchOfAFileIsReadAgain)
 {
-    // The first bytes read again at the end are a piece of the reads.
-    ASSERT_EQ(read_piece_bytes % 1024, 0U);
-    const std::string piece = std::to_string(read_piece_bytes / 1024) + " KiB";
+    // The two stretches read again at the end.
+    ASSERT_EQ(reread_window_bytes % 1024, 0U);
+    const std::string window = std::to_string(reread_window_bytes / 1024) + " KiB";
     const std::string flat = flattened(read_source("man/logreport.1.in"));
-    EXPECT_NE(flat.find("reads its first " + piece + " again"), std::string::npos)
-        << "the manual page does not say that the first " << piece << " are read again";
+    const std::string stretches =
+        "its first " + window + ", and the " + window + " that end at its length";
+    EXPECT_NE(flat.find(stretches), std::string::npos)
+        << "the manual page does not say \"" << stretches << "\"";
 }

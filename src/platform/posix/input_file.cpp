@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,12 +41,16 @@ std::optional<std::size_t> read_input(input_file file, char* into, std::size_t s
     }
 }
 
-std::optional<std::size_t> read_input_start(input_file file, char* into, std::size_t size) noexcept
+std::optional<std::size_t> read_input_at(input_file file, std::uint64_t offset, char* into,
+                                         std::size_t size) noexcept
 {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) - size) {
+        return std::nullopt;
+    }
     std::size_t done = 0;
     while (done < size) {
         const ssize_t got =
-            ::pread(descriptor(file), into + done, size - done, static_cast<off_t>(done));
+            ::pread(descriptor(file), into + done, size - done, static_cast<off_t>(offset + done));
         if (got == 0) break;
         if (got > 0) {
             done += static_cast<std::size_t>(got);

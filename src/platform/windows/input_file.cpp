@@ -85,7 +85,8 @@ std::optional<std::size_t> read_input(input_file file, char* into, std::size_t s
     }
 }
 
-std::optional<std::size_t> read_input_start(input_file file, char* into, std::size_t size) noexcept
+std::optional<std::size_t> read_input_at(input_file file, std::uint64_t offset, char* into,
+                                         std::size_t size) noexcept
 {
     // Reads at an offset, which a handle opened without FILE_FLAG_OVERLAPPED
     // still does at once; past the end one fails with ERROR_HANDLE_EOF. A
@@ -93,9 +94,10 @@ std::optional<std::size_t> read_input_start(input_file file, char* into, std::si
     // until the end or `size`.
     std::size_t done = 0;
     while (done < size) {
+        const std::uint64_t from = offset + done;
         OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(done);
-        at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(done) >> 32);
+        at.Offset = static_cast<DWORD>(from);
+        at.OffsetHigh = static_cast<DWORD>(from >> 32);
         DWORD got = 0;
         if (ReadFile(handle_of(file), into + done,
                      static_cast<DWORD>(std::min(size - done, largest_read)), &got, &at) == FALSE) {

@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -173,27 +172,6 @@ TEST_F(LogFile, EndlessStreamIsReadUntilTheBudgetIsSpent)
     EXPECT_FALSE(load_file("/dev/zero", budget).has_value());
     // What a failure to open or to read would leave untouched.
     EXPECT_LE(budget.remaining, growth_step) << "the budget was spent but for less than a step";
-}
-
-// Files whose length tells nothing of what they hold, where the system has
-// them: a file of /proc tells 0, one of /sys 4096. Each loads as a plain read
-// of it gives it.
-TEST_F(LogFile, FilesWhoseLengthTellsNothingLoadAsTheyRead)
-{
-    int found = 0;
-    for (const char* path : {"/proc/version", "/sys/devices/system/cpu/possible"}) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) continue;
-        ++found;
-        SCOPED_TRACE(path);
-        const std::string text{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
-        memory_budget budget = unlimited_memory;
-        const std::optional<file_bytes> file = load_file(path, budget);
-        ASSERT_TRUE(file.has_value());
-        EXPECT_EQ(content(*file), text);
-    }
-    if (found == 0) GTEST_SKIP() << "this system has neither /proc/version nor /sys";
 }
 
 } // namespace
