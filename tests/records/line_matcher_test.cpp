@@ -458,8 +458,10 @@ TEST(LineMatcher, MegabyteFieldsAreKeptWhole)
 // copied into a block of the heap of its exact size and the padding that the
 // tool's buffer has past its bytes (`text_padding`), filled with the rest of
 // the text, which no search may take, and then zeros: a read past the
-// padding is one the sanitizers see.
-void expect_quick_path_agrees(const std::string& whole)
+// padding is one the sanitizers see. A line that the quick path must take,
+// `taken`, it takes on the whole text: a search that stops short of its byte
+// makes it decline, which no fit would show.
+void expect_quick_path_agrees(const std::string& whole, bool taken = false)
 {
     for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
         const std::unique_ptr<char[]> block = std::make_unique<char[]>(cut + text_padding);
@@ -468,6 +470,7 @@ void expect_quick_path_agrees(const std::string& whole)
         const std::string_view line = seen.substr(0, seen.find('\n'));
         line_match fit;
         const char* line_end = match_usual_line(seen.data(), seen.data() + cut, fit);
+        if (cut == whole.size()) EXPECT_TRUE(line_end != nullptr || !taken) << escaped(seen);
         if (line_end == nullptr) continue;
         EXPECT_EQ(spans_of(line, fit), tool_match(line)) << escaped(seen) << " cut at " << cut;
         EXPECT_EQ(line_end, line.data() + line.size()) << escaped(seen) << " cut at " << cut;
@@ -525,7 +528,7 @@ TEST(UsualLine, AgreesWithTheGeneralMatcherOnEveryCut)
 
 // The searches step a chunk or a block of 64 bytes at a time: every field's
 // end at every offset of a step, and at the text's end, must still be found
-// exactly.
+// exactly, and a line of the usual form taken.
 TEST(UsualLine, FieldEndsAtEveryOffsetOfAStep)
 {
     QuickPaths().each([] {
@@ -543,7 +546,12 @@ TEST(UsualLine, FieldEndsAtEveryOffsetOfAStep)
                 "h - - [t] \"r\" 200 1 \"f\" \"" + field + "\n\"",
                 "h - - [" + field + "\n] \"r\" 200 1 \"f\" \"u\"",
             };
-            for (const std::string& line : lines) expect_quick_path_agrees(line + "\n");
+            // A status or a size that reaches the end of the block past the
+        // request, and a line feed in a field, leave the line to the general way.
+        const bool taken[] = {width < 60, width < 58, true, true, true, true, true, false, false};
+        for (std::size_t i = 0; i < std::size(lines); ++i) {
+            expect_quick_path_agrees(lines[i] + "\n", taken[i]);
+        }
         }
     });
 }
