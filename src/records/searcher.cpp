@@ -48,6 +48,63 @@ void prefault_ahead(const heap_array<log_entry>& entries, std::size_t& prefaulte
     prefaulted = to;
 }
 
+// A search under way: the log's text, its records so far, the memo of the
+// agents' labels, and how far the records' pages were asked for.
+struct search {
+    std::string_view text;
+    heap_array<log_entry>& entries;
+    user_agent_memo& memo;
+    memory_budget& budget;
+    std::size_t prefaulted = 0;
+    std::string_view agents[records_per_run]{};
+};
+
+// The records of the run of usual lines from `line`, written in place, and
+// their labels; with the records full, one record is written aside, and the
+// records grow only once it fits. Nothing when the budget or the memory runs
+// out; else what was fitted, and the room that the quick path had.
+std::optional<usual_run> add_usual_run(search& s, const char* line, std::size_t& room) noexcept
+{
+    heap_array<log_entry>& entries = s.entries;
+    log_entry aside{};
+    const bool full = entries.size == entries.capacity;
+    if (!full) prefault_ahead(entries, s.prefaulted);
+    room = full ? 1 : std::min(records_per_run, entries.capacity - entries.size);
+    const usual_run run = fit_usual_lines(
+        s.text, line, {full ? &aside : entries.data.get() + entries.size, s.agents, room});
+    if (run.count != 0 && full) {
+        if (!make_room(entries, s.budget)) return std::nullopt;
+        entries.data.get()[entries.size] = aside;
+    }
+    log_entry* const written = entries.data.get() + entries.size;
+    for (std::size_t i = 0; i < run.count; ++i) {
+        written[i].labels = classify_remembered(s.memo, s.agents[i]);
+    }
+    entries.size += run.count;
+    return run;
+}
+
+// The record of the line at `line`, cut and matched the general way, when it
+// fits; the start of the next line, or nothing when the budget or the memory
+// runs out.
+std::optional<const char*> add_general_line(search& s, const char* line) noexcept
+{
+    const char* const end = s.text.data() + s.text.size();
+    const void* feed = std::memchr(line, '\n', static_cast<std::size_t>(end - line));
+    const char* const line_end = feed != nullptr ? static_cast<const char*>(feed) : end;
+    const std::optional<line_match> match =
+        match_line(std::string_view(line, static_cast<std::size_t>(line_end - line)));
+    const char* const next = line_end == end ? end : line_end + 1;
+    if (!match) return next;
+    if (!make_room(s.entries, s.budget)) return std::nullopt;
+    const char* const text = s.text.data();
+    s.entries.data.get()[s.entries.size++] =
+        make_entry(static_cast<std::size_t>(match->ip.data() - text), match->ip.size(),
+                   static_cast<std::size_t>(match->status.data() - text), match->status.size(),
+                   classify_remembered(s.memo, match->user_agent));
+    return next;
+}
+
 } // namespace
 
 std::optional<searched_log> search_log(heap_array<char> file, memory_budget& budget)
@@ -63,51 +120,23 @@ std::optional<searched_log> search_log(heap_array<char> file, memory_budget& bud
     if (memo == nullptr) return std::nullopt;
 
     searched_log log{std::move(file), {}};
-    const std::string_view text = log_text(log);
-    const char* const end = text.data() + text.size();
-    heap_array<log_entry>& entries = log.entries;
-    std::size_t prefaulted = 0;
-    std::string_view agents[records_per_run];
-    const char* line = text.data();
+    search s{log_text(log), log.entries, *memo, budget};
+    const char* const end = s.text.data() + s.text.size();
     // A line ends at a line feed, which is not part of it; nothing else ends
     // a line, so a carriage return before the line feed stays in the line. A
     // last line without a line feed still counts, and a line feed at the very
-    // end adds no empty line. The quick path takes each run of usual lines
-    // and writes their records in place; each line of another form is cut
-    // and matched the general way. With the records full, the quick path
-    // writes one record aside, and the records grow only once it fits.
+    // end adds no empty line. The quick path takes each run of usual lines;
+    // the line that stops a run short goes the general way.
+    const char* line = s.text.data();
     while (line != end) {
-        log_entry aside{};
-        log_entry* const first =
-            entries.size < entries.capacity ? entries.data.get() + entries.size : &aside;
-        if (first != &aside) prefault_ahead(entries, prefaulted);
-        const usual_records out{
-            first, agents,
-            first == &aside ? 1 : std::min(records_per_run, entries.capacity - entries.size)};
-        const usual_run run = fit_usual_lines(text, line, out);
-        if (run.count != 0 && first == &aside) {
-            if (!make_room(entries, budget)) return std::nullopt;
-            entries.data.get()[entries.size] = aside;
-        }
-        log_entry* const written = entries.data.get() + entries.size;
-        for (std::size_t i = 0; i < run.count; ++i) {
-            written[i].labels = classify_remembered(*memo, agents[i]);
-        }
-        entries.size += run.count;
-        line = run.next;
-        if (run.count == out.room || line == end) continue;
-
-        const void* feed = std::memchr(line, '\n', static_cast<std::size_t>(end - line));
-        const char* const line_end = feed != nullptr ? static_cast<const char*>(feed) : end;
-        const std::string_view cut(line, static_cast<std::size_t>(line_end - line));
-        line = line_end == end ? end : line_end + 1;
-        const std::optional<line_match> match = match_line(cut);
-        if (!match) continue;
-        if (!make_room(entries, budget)) return std::nullopt;
-        entries.data.get()[entries.size++] =
-            make_entry(static_cast<std::size_t>(match->ip.data() - text.data()), match->ip.size(),
-                       static_cast<std::size_t>(match->status.data() - text.data()),
-                       match->status.size(), classify_remembered(*memo, match->user_agent));
+        std::size_t room = 0;
+        const std::optional<usual_run> run = add_usual_run(s, line, room);
+        if (!run) return std::nullopt;
+        line = run->next;
+        if (run->count == room || line == end) continue;
+        const std::optional<const char*> next = add_general_line(s, line);
+        if (!next) return std::nullopt;
+        line = *next;
     }
     return log;
 }
