@@ -547,11 +547,12 @@ TEST(UsualLine, FieldEndsAtEveryOffsetOfAStep)
                 "h - - [" + field + "\n] \"r\" 200 1 \"f\" \"u\"",
             };
             // A status or a size that reaches the end of the block past the
-        // request, and a line feed in a field, leave the line to the general way.
-        const bool taken[] = {width < 60, width < 58, true, true, true, true, true, false, false};
-        for (std::size_t i = 0; i < std::size(lines); ++i) {
-            expect_quick_path_agrees(lines[i] + "\n", taken[i]);
-        }
+            // request, and a line feed in a field, leave the line to the general way.
+            const bool taken[] = {width < 60, width < 58, true,  true, true,
+                                  true,       true,       false, false};
+            for (std::size_t i = 0; i < std::size(lines); ++i) {
+                expect_quick_path_agrees(lines[i] + "\n", taken[i]);
+            }
         }
     });
 }
