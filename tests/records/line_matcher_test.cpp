@@ -470,7 +470,9 @@ void expect_quick_path_agrees(const std::string& whole, bool taken = false)
         const std::string_view line = seen.substr(0, seen.find('\n'));
         line_match fit;
         const char* line_end = match_usual_line(seen.data(), seen.data() + cut, fit);
-        if (cut == whole.size()) EXPECT_TRUE(line_end != nullptr || !taken) << escaped(seen);
+        if (cut == whole.size()) {
+            EXPECT_TRUE(line_end != nullptr || !taken) << escaped(seen);
+        }
         if (line_end == nullptr) continue;
         EXPECT_EQ(spans_of(line, fit), tool_match(line)) << escaped(seen) << " cut at " << cut;
         EXPECT_EQ(line_end, line.data() + line.size()) << escaped(seen) << " cut at " << cut;
