@@ -9,7 +9,8 @@
 # tool itself picks the base build there. The logs: the example, the fuzzer's
 # seeds as one log, and a hostile log whose every field ends at every offset
 # of a chunk and a block of the searches, in lines of the usual form and in
-# lines that leave it. Without QEMU the run under it is reported as skipped.
+# lines that leave it. Without QEMU (none installed, or a sanitized build)
+# the run under it is left out and the test reports itself skipped.
 set -euo pipefail
 qemu="$1"
 tool="$2"
@@ -63,7 +64,7 @@ for log in "$work"/*.log; do
 done
 ((failed == 0)) || exit 1
 if [[ -z "$qemu" ]]; then
-  echo "no qemu-x86_64: the run on a processor without AVX2 is left out" >&2
+  echo "no qemu-x86_64 for this build: the run on a processor without AVX2 is left out" >&2
   exit 77
 fi
 echo "the same reports natively, on the base build, and under qemu-x86_64 -cpu qemu64"
