@@ -17,8 +17,8 @@ namespace {
 // yet used stays under a third of the whole.
 constexpr std::size_t first_entry_capacity = 1024;
 
-// The records that one call of the quick path may write, and so the agents
-// kept for their labels, a few kilobytes on the stack.
+// The records that one call of the quick path may write: the pages ahead
+// are asked for between calls.
 constexpr std::size_t records_per_run = 256;
 
 // How far past the records written their pages are faulted in ahead, in one
@@ -56,12 +56,11 @@ struct search {
     user_agent_memo& memo;
     memory_budget& budget;
     std::size_t prefaulted = 0;
-    std::string_view agents[records_per_run]{};
 };
 
-// The records of the run of usual lines from `line`, written in place, and
-// their labels; with the records full, one record is written aside, and the
-// records grow only once it fits. Nothing when the budget or the memory runs
+// The records of the run of usual lines from `line`, written in place; with
+// the records full, one record is written aside, and the records grow only
+// once it fits. Nothing when the budget or the memory runs
 // out; else what was fitted, and the room that the quick path had.
 std::optional<usual_run> add_usual_run(search& s, const char* line, std::size_t& room) noexcept
 {
@@ -71,14 +70,11 @@ std::optional<usual_run> add_usual_run(search& s, const char* line, std::size_t&
     if (!full) prefault_ahead(entries, s.prefaulted);
     room = full ? 1 : std::min(records_per_run, entries.capacity - entries.size);
     const usual_run run = fit_usual_lines(
-        s.text, line, {full ? &aside : entries.data.get() + entries.size, s.agents, room});
+        s.text, line,
+        {full ? &aside : entries.data.get() + entries.size, room, s.memo, classify_remembered});
     if (run.count != 0 && full) {
         if (!make_room(entries, s.budget)) return std::nullopt;
         entries.data.get()[entries.size] = aside;
-    }
-    log_entry* const written = entries.data.get() + entries.size;
-    for (std::size_t i = 0; i < run.count; ++i) {
-        written[i].labels = classify_remembered(s.memo, s.agents[i]);
     }
     entries.size += run.count;
     return run;

@@ -21,14 +21,18 @@
 
 #include "records/line_matcher.h"
 #include "records/log_entry.h"
+#include "records/user_agent_memo.h"
 
-// Where the quick path writes the records of the lines it fits: room for
-// `room` of them and of their user agents. It writes each record's offsets
-// and lengths, and leaves its labels to the caller, who classifies the agent.
+// Where the quick path writes the records of the lines it fits, whole: room
+// for `room` records, and the labels of each agent by `classify` from
+// `memo`. Each agent is classified as its line is fitted, so that the two
+// chains of work overlap; the caller hands `classify_remembered` in, so that
+// the matcher's library links none of the searcher's.
 struct usual_records {
     log_entry* entries;
-    std::string_view* user_agents;
     std::size_t room;
+    user_agent_memo& memo;
+    label_indices (*classify)(user_agent_memo& memo, std::string_view user_agent) noexcept;
 };
 
 // What a call fitted: `count` records, and the start of the first line not

@@ -14,6 +14,7 @@
 #include "records/line_matcher.h"
 #include "records/log_entry.h"
 #include "records/simd8.h"
+#include "records/user_agent_memo.h"
 #include "records/usual_line.h"
 #include "records/vector_variant.h"
 
@@ -120,7 +121,7 @@ inline unsigned run_from(std::uint64_t mask, unsigned i) noexcept
 }
 
 // fit_usual_lines (usual_line.h) in this build. The fit of each line stays
-// in registers: only the record and the agent are stored.
+// in registers: only its record is stored.
 inline usual_run fit_lines(std::string_view text, const char* line, usual_records out) noexcept
 {
     const char* const end = text.data() + text.size();
@@ -132,8 +133,7 @@ inline usual_run fit_lines(std::string_view text, const char* line, usual_record
         out.entries[count] =
             make_entry(static_cast<std::size_t>(m.ip.data() - text.data()), m.ip.size(),
                        static_cast<std::size_t>(m.status.data() - text.data()), m.status.size(),
-                       label_indices{});
-        out.user_agents[count] = m.user_agent;
+                       out.classify(out.memo, m.user_agent));
         ++count;
         line = line_end == end ? end : line_end + 1;
     }
