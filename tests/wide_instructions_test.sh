@@ -16,12 +16,16 @@ trap 'rm -f "$listing"' EXIT
 "$objdump" --disassemble --demangle --no-show-raw-insn "$tool" >"$listing"
 
 # Each function with such an instruction, once, with the first one found.
-wide='^(v[a-z0-9]+|andn|bextr|blsi|blsmsk|blsr|bzhi|mulx|pdep|pext|rorx|sarx|shlx|shrx|lzcnt|popcnt)$'
+# GNU objdump and llvm-objdump (which may add a size suffix) both list a
+# function as "ADDRESS <NAME>:" and an instruction as "ADDRESS:" then, past
+# spaces and tabs, its mnemonic.
+wide='^(v[a-z0-9]+|(andn|bextr|blsi|blsmsk|blsr|bzhi|mulx|pdep|pext|rorx|sarx|shlx|shrx|lzcnt|popcnt)[lq]?)$'
 found="$(awk -v wide="$wide" '
   /^[0-9a-f]+ <.*>:$/ { name = $0; sub(/^[0-9a-f]+ </, "", name); sub(/>:$/, "", name); next }
-  /^ *[0-9a-f]+:\t/ {
-    split($0, parts, "\t")
-    split(parts[2], words, " ")
+  /^ *[0-9a-f]+:[ \t]/ {
+    line = $0
+    sub(/^ *[0-9a-f]+:[ \t]+/, "", line)
+    split(line, words, /[ \t]+/)
     if (words[1] ~ wide && !(name in seen)) { seen[name] = 1; print name "\t" words[1] }
   }' "$listing")"
 
