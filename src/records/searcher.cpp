@@ -60,8 +60,10 @@ struct search {
 
 // The records of the run of usual lines from `line`, written in place; with
 // the records full, one record is written aside, and the records grow only
-// once it fits. Nothing when the budget or the memory runs
-// out; else what was fitted, and the room that the quick path had.
+// once it fits. Nothing when the budget or the memory runs out; else what
+// was fitted, and in `room` the room that the quick path had: a run that
+// filled it may go on, one that stopped short stopped at a line of another
+// form or at the text's end.
 std::optional<usual_run> add_usual_run(search& s, const char* line, std::size_t& room) noexcept
 {
     heap_array<log_entry>& entries = s.entries;
