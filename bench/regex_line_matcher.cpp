@@ -14,7 +14,8 @@ std::optional<line_match> match_line(std::string_view line)
 }
 
 // This matcher takes every line the general way.
-std::optional<usual_fit> match_usual_line(const char* /*line*/, const char* /*end*/) noexcept
+usual_run fit_usual_lines(std::string_view /*text*/, const char* line,
+                          usual_records /*out*/) noexcept
 {
-    return std::nullopt;
+    return {line, 0};
 }

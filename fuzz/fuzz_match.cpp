@@ -2,10 +2,12 @@
 // user-agent classifiers and its whole report against independent references.
 //
 // Each input is copied into a text with the tool's padding and cut into lines
-// by `for_each_match`, as the tool's search cuts a file, and that cut is
-// compared with the plain split of `reference_lines`; the quick path for usual
+// by the plain split of `reference_lines`. On each build of the quick path
+// that the processor runs (records/usual_line.h), the quick path for usual
 // lines, run from each line's start over the rest of the input, must agree
-// with the general matcher wherever it takes a line. Every
+// with the general matcher wherever it takes a line, and the records of
+// `search_log`, however long the lines, must be in order those of the
+// general matcher's fits of those lines: the tool's cut is the plain one. Every
 // line of at most `max_compared_line` bytes is searched by `match_line` and by
 // std::regex_search with `line_pattern`, and the two must agree on fit or no
 // fit and on the offset and length of all seven groups. Longer lines are still
@@ -146,29 +148,6 @@ void check_classifiers(std::string_view line, std::string_view user_agent, const
          ", walk: " + escaped(expected_browser) + "\n");
 }
 
-// Whether two cuts give the same lines at the same places.
-bool same_lines(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].data() != b[i].data() || a[i].size() != b[i].size()) return false;
-    }
-    return true;
-}
-
-void fail_cut(std::string_view input, const char* how, const std::vector<std::string_view>& lines,
-              const std::vector<std::string_view>& expected)
-{
-    std::string report = "fuzz_match: " + std::string(how) +
-                         " disagrees with a plain split\n"
-                         "input: " +
-                         escaped(input) + "\ncut:";
-    for (std::string_view line : lines) report += " " + escaped(line);
-    report += "\nplain split:";
-    for (std::string_view line : expected) report += " " + escaped(line);
-    fail(report + "\n");
-}
-
 void check_line(std::string_view line)
 {
     const std::optional<line_match> match = match_line(line);
@@ -193,18 +172,52 @@ void check_usual(std::string_view input, const std::vector<std::string_view>& li
 {
     const char* const end = input.data() + input.size();
     for (std::string_view line : lines) {
-        const std::optional<usual_fit> fit = match_usual_line(line.data(), end);
-        if (!fit) continue;
+        line_match fit;
+        const char* const line_end = match_usual_line(line.data(), end, fit);
+        if (line_end == nullptr) continue;
         const reference_match general = as_spans(line, match_line(line));
-        const reference_match quick = as_spans(line, fit->match);
-        if (!same(quick, general) || fit->line_end != line.data() + line.size()) {
+        const reference_match quick = as_spans(line, fit);
+        if (!same(quick, general) || line_end != line.data() + line.size()) {
             fail("fuzz_match: match_usual_line disagrees with match_line\n"
                  "line (" +
                  std::to_string(line.size()) + " bytes): " + escaped(line) + "\n" + "match_line: " +
                  describe(line, general) + "match_usual_line: " + describe(line, quick) +
-                 "line end at " + std::to_string(fit->line_end - line.data()) + "\n");
+                 "line end at " + std::to_string(line_end - line.data()) + "\n");
         }
     }
+}
+
+// The records of `search_log` against the general matcher's fit of each of
+// `lines`, the plain split of `input`: where the address and the status
+// start, how long they are, and the labels of the agent.
+void check_records(std::string_view input, const std::vector<std::string_view>& lines)
+{
+    heap_array<char> text = padded_buffer(input);
+    if (!text.data) return;
+    memory_budget budget = unlimited_memory;
+    const std::optional<searched_log> log = search_log(std::move(text), budget);
+    if (!log) fail("fuzz_match: search_log failed with memory to spare\n");
+    const std::string_view searched = log_text(*log);
+    std::size_t n = 0;
+    for (std::string_view line : lines) {
+        const std::optional<line_match> fit = match_line(line);
+        if (!fit) continue;
+        if (n == log->entries.size) fail("fuzz_match: fewer records than fitting lines\n");
+        const log_entry& entry = log->entries.data.get()[n++];
+        const std::string_view ip = ip_of(searched, entry);
+        const std::string_view status = status_of(searched, entry);
+        const label_indices labels = classify_indices(fit->user_agent);
+        const auto at = [&](std::string_view field) { return field.data() - input.data(); };
+        const auto in_log = [&](std::string_view field) { return field.data() - searched.data(); };
+        if (in_log(ip) != at(fit->ip) || ip.size() != fit->ip.size() ||
+            in_log(status) != at(fit->status) || status.size() != fit->status.size() ||
+            entry.labels.os != labels.os || entry.labels.browser != labels.browser) {
+            fail("fuzz_match: record " + std::to_string(n) +
+                 " is not the general matcher's fit of its line\nline: " + escaped(line) +
+                 "\nrecord: " + escaped(ip) + " " + escaped(status) + "\n");
+        }
+    }
+    if (n != log->entries.size) fail("fuzz_match: more records than fitting lines\n");
 }
 
 // Every field read back from the records of `log` against the reference's
@@ -303,22 +316,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const padded_text padded(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string_view input = padded;
 
-    std::vector<std::string_view> lines;
-    for_each_match(input, [&lines](std::string_view line, const std::optional<line_match>&) {
-        lines.push_back(line);
-        return true;
-    });
-
-    const std::vector<std::string_view> expected = reference_lines(input);
-    if (!same_lines(lines, expected)) fail_cut(input, "for_each_match", lines, expected);
-    check_usual(input, lines);
-
+    const std::vector<std::string_view> lines = reference_lines(input);
     bool all_compared = true;
     for (std::string_view line : lines) {
         check_line(line);
         all_compared = all_compared && line.size() <= max_compared_line;
     }
-    if (all_compared) check_report(input);
+    // Each build of the quick path, then back to the one the tool takes.
+    const quick_path taken = current_quick_path();
+    for (const quick_path path : {quick_path::base, quick_path::avx2}) {
+        if (!take_quick_path(path)) continue;
+        check_usual(input, lines);
+        check_records(input, lines);
+        if (all_compared) check_report(input);
+    }
+    take_quick_path(taken);
     check_terminal_text(input);
     return 0;
 }

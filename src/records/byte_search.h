@@ -2,6 +2,7 @@
 // or line feed, the end of a token (its first whitespace byte) and the end of
 // a run of digits.
 //
+// They are built once for each vector unit (records/vector_variant.h).
 // Fields are short, so each search is inline and steps through its bytes a
 // chunk of the vector unit at a time (simd8.h). The text always has
 // `text_padding` bytes past its end (memory/log_file.h), so every step reads
@@ -20,15 +21,18 @@
 
 #include "memory/log_file.h"
 #include "records/simd8.h"
+#include "records/vector_variant.h"
 
 static_assert(simd8::width <= simd8::block_size &&
                   simd8::block_size <= static_cast<std::ptrdiff_t>(text_padding),
               "a chunk or a block read from before the text's end stays within its padding");
 
+inline namespace LOGREPORT_SIMD_VARIANT {
+
 // The first byte from `p` that `flag` marks in its chunk's mask, as said
 // above.
 template <class Flag>
-const char* first_flagged(const char* p, const char* end, Flag flag) noexcept
+inline const char* first_flagged(const char* p, const char* end, Flag flag) noexcept
 {
     assert(p <= end);
     for (; p < end; p += simd8::width) {
@@ -93,3 +97,5 @@ inline std::string_view text_between(const char* begin, const char* end) noexcep
     assert(begin <= end);
     return {begin, static_cast<std::size_t>(end - begin)};
 }
+
+} // namespace LOGREPORT_SIMD_VARIANT

@@ -16,6 +16,7 @@
 
 #include "base/heap_array.h"
 #include "records/user_agent_rules.h"
+#include "records/vector_variant.h"
 
 struct log_entry {
     std::size_t at;              // the address's first byte in the log
@@ -31,6 +32,21 @@ inline constexpr std::uint16_t long_status = std::numeric_limits<std::uint16_t>:
 static_assert(sizeof(log_entry) == 2 * sizeof(std::size_t) + 8,
               "a record is two offsets, two short lengths and two indices");
 
+// The log's bytes and the records of its lines that fit, as one value.
+struct searched_log {
+    heap_array<char> text;         // the log, `text.size` bytes
+    heap_array<log_entry> entries; // in line order
+};
+
+// The address and the status of a record whose length is marked as too
+// large, found again by a scan.
+std::string_view long_ip_of(std::string_view text, const log_entry& entry) noexcept;
+std::string_view long_status_of(std::string_view text, const log_entry& entry) noexcept;
+
+// The quick path builds records for each vector unit, and so these inline
+// functions are built in each (records/vector_variant.h).
+inline namespace LOGREPORT_SIMD_VARIANT {
+
 // The record of a fit whose address and status lie at `ip` and `status` in
 // the log, with `ip_length` and `status_length` bytes, and the labels of its
 // user agent.
@@ -42,21 +58,10 @@ inline log_entry make_entry(std::size_t ip, std::size_t ip_length, std::size_t s
             labels};
 }
 
-// The log's bytes and the records of its lines that fit, as one value.
-struct searched_log {
-    heap_array<char> text;         // the log, `text.size` bytes
-    heap_array<log_entry> entries; // in line order
-};
-
 inline std::string_view log_text(const searched_log& log) noexcept
 {
     return {log.text.data.get(), log.text.size};
 }
-
-// The address and the status of a record whose length is marked as too
-// large, found again by a scan.
-std::string_view long_ip_of(std::string_view text, const log_entry& entry) noexcept;
-std::string_view long_status_of(std::string_view text, const log_entry& entry) noexcept;
 
 // The address of `entry`, a record of a line of `text`.
 inline std::string_view ip_of(std::string_view text, const log_entry& entry) noexcept
@@ -78,3 +83,5 @@ inline std::string_view status_of(std::string_view text, const log_entry& entry)
     }
     return long_status_of(text, entry);
 }
+
+} // namespace LOGREPORT_SIMD_VARIANT

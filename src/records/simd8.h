@@ -1,6 +1,15 @@
 // The vector unit of the searches, picked once for the build: SSE2 on
 // x86-64, NEON on little-endian aarch64, and elsewhere a word of eight bytes
 // whose bytes are tested in place (big-endian s390x and 32-bit x86 take it).
+// A file compiled for AVX2 with BMI1 and BMI2 (usual_line_avx2.cpp) gets
+// chunks of 32 bytes instead, and the processor's support for them is asked
+// here, once a run, before that file's code is taken.
+//
+// Every inline function of the vector code sits in an inline namespace named
+// by LOGREPORT_SIMD_VARIANT (records/vector_variant.h): a file built for
+// another unit defines it first, so its copies of these functions are other
+// functions to the linker, which cannot pick a wider unit's copy for the
+// code built for every processor of the family.
 //
 // Every search is written once against these few operations: load a chunk
 // of `width` bytes, flag the bytes equal to one byte or within a range of
@@ -15,7 +24,12 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "records/vector_variant.h"
+
+#if defined(__AVX2__) && defined(__BMI__) && defined(__BMI2__)
+#include <immintrin.h>
+#define LOGREPORT_SIMD8_AVX2 1
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #elif defined(_M_X64)
 #include <xmmintrin.h> // the cache hint of a compiler without GNU C's builtins
@@ -26,9 +40,66 @@
 #endif
 
 namespace simd8 {
+inline namespace LOGREPORT_SIMD_VARIANT {
 
 // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the intrinsics' own types
-#if defined(__SSE2__)
+#if defined(LOGREPORT_SIMD8_AVX2)
+
+inline constexpr std::ptrdiff_t width = 32;
+
+struct chunk {
+    __m256i v;
+};
+struct flags {
+    __m256i v;
+};
+using mask = std::uint32_t;
+
+inline chunk load(const char* p) noexcept
+{
+    return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))};
+}
+
+inline flags equal(chunk c, char byte) noexcept
+{
+    return {_mm256_cmpeq_epi8(c.v, _mm256_set1_epi8(byte))};
+}
+
+// As SSE2's: signed bytes, so those of 128 and above are below `low`.
+inline flags within(chunk c, char low, char high) noexcept
+{
+    return {
+        _mm256_and_si256(_mm256_cmpgt_epi8(c.v, _mm256_set1_epi8(static_cast<char>(low - 1))),
+                         _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(high + 1)), c.v))};
+}
+
+inline flags operator|(flags a, flags b) noexcept
+{
+    return {_mm256_or_si256(a.v, b.v)};
+}
+
+inline mask mask_of(flags f) noexcept
+{
+    return static_cast<mask>(_mm256_movemask_epi8(f.v));
+}
+
+inline mask mask_of_others(flags f) noexcept
+{
+    return ~mask_of(f);
+}
+
+inline std::ptrdiff_t first(mask m) noexcept
+{
+    return std::countr_zero(m);
+}
+
+// One bit a byte for a block of two chunks, the first byte's the lowest.
+inline std::uint64_t block_bits(flags a, flags b) noexcept
+{
+    return std::uint64_t{mask_of(a)} | std::uint64_t{mask_of(b)} << 32;
+}
+
+#elif defined(__SSE2__)
 
 inline constexpr std::ptrdiff_t width = 16;
 
@@ -255,7 +326,9 @@ inline constexpr std::ptrdiff_t block_size = 64;
 template <class Test>
 [[gnu::always_inline]] inline std::uint64_t block_mask(const char* p, Test test) noexcept
 {
-    if constexpr (width == 16) {
+    if constexpr (width == 32) {
+        return block_bits(test(load(p)), test(load(p + 32)));
+    } else if constexpr (width == 16) {
         return block_bits(test(load(p)), test(load(p + 16)), test(load(p + 32)),
                           test(load(p + 48)));
     } else {
@@ -280,4 +353,19 @@ inline void prefetch(const char* p) noexcept
 #endif
 }
 
+// True where the processor, and the system, run the code built for AVX2
+// with BMI1 and BMI2; false where this compiler cannot ask or the build has
+// no such code.
+inline bool runs_avx2() noexcept
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2");
+#else
+    return false;
+#endif
+}
+
+} // namespace LOGREPORT_SIMD_VARIANT
 } // namespace simd8

@@ -1,113 +1,82 @@
+// The quick path in the build's vector unit, and the choice of its build.
 #include "records/usual_line.h"
 
-#include <algorithm>
-#include <bit>
-#include <cassert>
-#include <cstdint>
-#include <cstring>
-
-#include "records/byte_search.h"
 #include "records/simd8.h"
+#include "records/usual_line_path.h"
 
 namespace {
 
-// The text from `p` that `literal` opens, or nothing.
-const char* after_literal(const char* p, const char* end, std::string_view literal) noexcept
+// The entry points of one build of the path.
+struct path_code {
+    usual_run (*fit_lines)(std::string_view text, const char* line, usual_records out) noexcept;
+    const char* (*match_line)(const char* line, const char* end, line_match& fit) noexcept;
+};
+
+usual_run fit_usual_lines_base(std::string_view text, const char* line, usual_records out) noexcept
 {
-    if (static_cast<std::size_t>(end - p) < literal.size()) return nullptr;
-    if (std::memcmp(p, literal.data(), literal.size()) != 0) return nullptr;
-    return p + literal.size();
+    return usual_line_path::fit_lines(text, line, out);
 }
 
-// A quoted field from just past its opening quote, `p`, to `close`, the next
-// quote or line feed of the line that a search gave: its text, and the
-// position past that quote; nothing when a line feed or the text's end comes
-// first, or when it is empty and may not be.
-const char* field_closed_at(const char* p, const char* close, const char* end, bool may_be_empty,
-                            std::string_view& field) noexcept
+const char* match_usual_line_base(const char* line, const char* end, line_match& fit) noexcept
 {
-    if (close >= end || *close != '"' || (close == p && !may_be_empty)) return nullptr;
-    field = std::string_view(p, static_cast<std::size_t>(close - p));
-    return close + 1;
+    return usual_line_path::usual_line_end(line, end, fit);
 }
 
-// The length of the run of set bits of `mask` from bit `i`.
-unsigned run_from(std::uint64_t mask, unsigned i) noexcept
+constexpr path_code base_code{fit_usual_lines_base, match_usual_line_base};
+
+#if defined(LOGREPORT_AVX2_PATH)
+constexpr path_code avx2_code{fit_usual_lines_avx2, match_usual_line_avx2};
+#endif
+
+// The code of `path`, or null where this build lacks it or the processor
+// does not run it.
+const path_code* code_of(quick_path path) noexcept
 {
-    return i < 64 ? static_cast<unsigned>(std::countr_one(mask >> i)) : 0;
+    switch (path) {
+    case quick_path::base:
+        return &base_code;
+    case quick_path::avx2:
+#if defined(LOGREPORT_AVX2_PATH)
+        if (simd8::runs_avx2()) return &avx2_code;
+#endif
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// The build taken, chosen at the first use; the run has one thread.
+const path_code* chosen = nullptr; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+const path_code& chosen_code() noexcept
+{
+    if (chosen == nullptr) {
+        const path_code* widest = code_of(quick_path::avx2);
+        chosen = widest != nullptr ? widest : &base_code;
+    }
+    return *chosen;
 }
 
 } // namespace
 
-std::optional<usual_fit> match_usual_line(const char* line, const char* end) noexcept
+usual_run fit_usual_lines(std::string_view text, const char* line, usual_records out) noexcept
 {
-    usual_fit fit{};
-    line_match& m = fit.match;
-    const char* p = line;
-    // The address: the line's first token, ended by one space.
-    p = find_token_end(p, end);
-    if (p == line || p >= end || *p != ' ') return std::nullopt;
-    m.ip = text_between(line, p);
+    return chosen_code().fit_lines(text, line, out);
+}
 
-    p = after_literal(p, end, " - - [");
-    if (p == nullptr) return std::nullopt;
-    const char* close = find_byte_or_feed(p, end, ']');
-    if (close == p || close >= end || *close != ']') return std::nullopt;
-    m.timestamp = text_between(p, close);
+const char* match_usual_line(const char* line, const char* end, line_match& fit) noexcept
+{
+    return chosen_code().match_line(line, end, fit);
+}
 
-    p = after_literal(close + 1, end, " \"");
-    if (p == nullptr) return std::nullopt;
-    p = field_closed_at(p, find_byte_or_feed_in_blocks(p, end, '"'), end, false, m.request);
-    if (p == nullptr) return std::nullopt;
+quick_path current_quick_path() noexcept
+{
+    return &chosen_code() == &base_code ? quick_path::base : quick_path::avx2;
+}
 
-    // ` STATUS SIZE "` and most referrers fit in the block past the request:
-    // its masks of digits and of quotes give the status, the size and the
-    // referrer's end by bit arithmetic, with no search that waits on the one
-    // before. A position at or past `end` means none, as for a search; a run
-    // that reaches the block's end leaves the line to the general way.
-    // The block, read from before the text's end, stays within its padding.
-    assert(p <= end);
-    const std::uint64_t digits =
-        simd8::block_mask(p, [](simd8::chunk bytes) { return simd8::within(bytes, '0', '9'); });
-    const std::uint64_t quotes = simd8::block_mask(
-        p, [](simd8::chunk bytes) { return simd8::equal(bytes, '"') | simd8::equal(bytes, '\n'); });
-    // The status from offset 1, after one space; the spaces are tested once
-    // the positions are known to be in the block and before the text's end.
-    const unsigned status_end = 1 + run_from(digits, 1);
-    const unsigned size_begin = status_end + 1;
-    unsigned size_end = size_begin + run_from(digits, size_begin);
-    // The size: digits, or else one dash.
-    const bool dash = size_end == size_begin;
-    size_end += dash ? 1 : 0;
-    if (size_end + 1 >= simd8::block_size || p + size_end + 1 >= end || status_end == 1 ||
-        p[0] != ' ' || p[status_end] != ' ' || (dash && p[size_begin] != '-') ||
-        p[size_end] != ' ' || p[size_end + 1] != '"') {
-        return std::nullopt;
-    }
-    m.status = text_between(p + 1, p + status_end);
-    m.bytes = text_between(p + size_begin, p + size_end);
-    const unsigned referrer = size_end + 2;
-    const std::uint64_t referrer_quotes = referrer < simd8::block_size ? quotes >> referrer : 0;
-    const char* const block = p;
-    p += referrer;
-    // The referrer's end is taken from the mask only when the mask holds it:
-    // an empty mask would put it a whole block on, past the padding.
-    if (referrer_quotes != 0) {
-        close = p + std::countr_zero(referrer_quotes);
-    } else {
-        // None before the text's end, or a search from the next block.
-        if (end - block <= simd8::block_size) return std::nullopt;
-        close = find_byte_or_feed_in_blocks(block + simd8::block_size, end, '"');
-    }
-    p = field_closed_at(p, close, end, true, m.referrer);
-    if (p == nullptr) return std::nullopt;
-    p = after_literal(p, end, " \"");
-    if (p == nullptr) return std::nullopt;
-    // The user agent is most often longer than a chunk or two.
-    p = field_closed_at(p, find_byte_or_feed_in_blocks(p, end, '"'), end, true, m.user_agent);
-    if (p == nullptr) return std::nullopt;
-
-    // Most lines end right after the agent's quote.
-    fit.line_end = p < end && *p == '\n' ? p : std::min(find_feed(p, end), end);
-    return fit;
+bool take_quick_path(quick_path path) noexcept
+{
+    const path_code* code = code_of(path);
+    if (code == nullptr) return false;
+    chosen = code;
+    return true;
 }

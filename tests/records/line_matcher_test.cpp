@@ -8,6 +8,7 @@
 // answers known by construction. Every line is handed over with the padding
 // that the tool's texts have, since the searches read past a line's end.
 #include "padded_text.h"
+#include "quick_paths.h"
 #include "records/line_matcher.h"
 #include "records/usual_line.h"
 #include "regex_reference.h"
@@ -457,19 +458,24 @@ TEST(LineMatcher, MegabyteFieldsAreKeptWhole)
 // copied into a block of the heap of its exact size and the padding that the
 // tool's buffer has past its bytes (`text_padding`), filled with the rest of
 // the text, which no search may take, and then zeros: a read past the
-// padding is one the sanitizers see.
-void expect_quick_path_agrees(const std::string& whole)
+// padding is one the sanitizers see. A line that the quick path must take,
+// `taken`, it takes on the whole text: a search that stops short of its byte
+// makes it decline, which no fit would show.
+void expect_quick_path_agrees(const std::string& whole, bool taken = false)
 {
     for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
         const std::unique_ptr<char[]> block = std::make_unique<char[]>(cut + text_padding);
         std::memcpy(block.get(), whole.data(), std::min(whole.size(), cut + text_padding));
         const std::string_view seen(block.get(), cut);
         const std::string_view line = seen.substr(0, seen.find('\n'));
-        const std::optional<usual_fit> fit = match_usual_line(seen.data(), seen.data() + cut);
-        if (!fit) continue;
-        EXPECT_EQ(spans_of(line, fit->match), tool_match(line))
-            << escaped(seen) << " cut at " << cut;
-        EXPECT_EQ(fit->line_end, line.data() + line.size()) << escaped(seen) << " cut at " << cut;
+        line_match fit;
+        const char* line_end = match_usual_line(seen.data(), seen.data() + cut, fit);
+        if (cut == whole.size()) {
+            EXPECT_TRUE(line_end != nullptr || !taken) << escaped(seen);
+        }
+        if (line_end == nullptr) continue;
+        EXPECT_EQ(spans_of(line, fit), tool_match(line)) << escaped(seen) << " cut at " << cut;
+        EXPECT_EQ(line_end, line.data() + line.size()) << escaped(seen) << " cut at " << cut;
     }
 }
 
@@ -508,38 +514,49 @@ TEST(UsualLine, AgreesWithTheGeneralMatcherOnEveryCut)
         {"an empty line", "", false},
     };
     const std::string usual_next = "\n192.0.2.7 - - [t] \"GET /\" 404 - \"r\" \"a\"\n";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const std::string& after : {std::string(), std::string("\n"), std::string("\r\n"),
-                                         usual_next, std::string("\"] \" 200 1 \"\" \"\"\n")}) {
-            expect_quick_path_agrees(c.line + after);
+    QuickPaths().each([&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            for (const std::string& after : {std::string(), std::string("\n"), std::string("\r\n"),
+                                             usual_next, std::string("\"] \" 200 1 \"\" \"\"\n")}) {
+                expect_quick_path_agrees(c.line + after);
+            }
+            const padded_text text(c.line + usual_next);
+            line_match fit;
+            EXPECT_EQ(match_usual_line(text.begin(), text.end(), fit) != nullptr, c.usual);
         }
-        const padded_text text(c.line + usual_next);
-        EXPECT_EQ(match_usual_line(text.begin(), text.end()).has_value(), c.usual);
-    }
+    });
 }
 
 // The searches step a chunk or a block of 64 bytes at a time: every field's
 // end at every offset of a step, and at the text's end, must still be found
-// exactly.
+// exactly, and a line of the usual form taken.
 TEST(UsualLine, FieldEndsAtEveryOffsetOfAStep)
 {
-    for (std::size_t width = 1; width <= 140; ++width) {
-        const std::string field(width, 'x');
-        const std::string digits(width, '7');
-        const std::string lines[] = {
-            "h - - [t] \"r\" " + digits + " 1 \"f\" \"u\"",
-            "h - - [t] \"r\" 200 " + digits + " \"f\" \"u\"",
-            field + " - - [t] \"r\" 200 1 \"f\" \"u\"",
-            "h - - [" + field + "] \"r\" 200 1 \"f\" \"u\"",
-            "h - - [t] \"" + field + "\" 200 1 \"f\" \"u\"",
-            "h - - [t] \"r\" 200 1 \"" + field + "\" \"u\"",
-            "h - - [t] \"r\" 200 1 \"f\" \"" + field + "\"",
-            "h - - [t] \"r\" 200 1 \"f\" \"" + field + "\n\"",
-            "h - - [" + field + "\n] \"r\" 200 1 \"f\" \"u\"",
-        };
-        for (const std::string& line : lines) expect_quick_path_agrees(line + "\n");
-    }
+    QuickPaths().each([] {
+        for (std::size_t width = 1; width <= 140; ++width) {
+            const std::string field(width, 'x');
+            const std::string digits(width, '7');
+            const std::string lines[] = {
+                "h - - [t] \"r\" " + digits + " 1 \"f\" \"u\"",
+                "h - - [t] \"r\" 200 " + digits + " \"f\" \"u\"",
+                field + " - - [t] \"r\" 200 1 \"f\" \"u\"",
+                "h - - [" + field + "] \"r\" 200 1 \"f\" \"u\"",
+                "h - - [t] \"" + field + "\" 200 1 \"f\" \"u\"",
+                "h - - [t] \"r\" 200 1 \"" + field + "\" \"u\"",
+                "h - - [t] \"r\" 200 1 \"f\" \"" + field + "\"",
+                "h - - [t] \"r\" 200 1 \"f\" \"" + field + "\n\"",
+                "h - - [" + field + "\n] \"r\" 200 1 \"f\" \"u\"",
+            };
+            // A status or a size that reaches the end of the block past the
+            // request, and a line feed in a field, leave the line to the general way.
+            const bool taken[] = {width < 60, width < 58, true,  true, true,
+                                  true,       true,       false, false};
+            for (std::size_t i = 0; i < std::size(lines); ++i) {
+                expect_quick_path_agrees(lines[i] + "\n", taken[i]);
+            }
+        }
+    });
 }
 
 // The address ends at the first whitespace byte, tab to carriage return or a
@@ -548,65 +565,14 @@ TEST(UsualLine, AddressEndsAtWhitespaceOnly)
 {
     const char bytes[] = {'\x08', '\t', '\n', '\v',   '\f',   '\r', '\x0e',
                           '\x1f', ' ',  '!',  '\x80', '\xff', '\0'};
-    for (std::size_t before = 0; before <= 20; ++before) {
-        for (char byte : bytes) {
-            expect_quick_path_agrees(std::string(before, 'a') + byte +
-                                     "b - - [t] \"r\" 200 1 \"f\" \"u\"\n");
+    QuickPaths().each([&] {
+        for (std::size_t before = 0; before <= 20; ++before) {
+            for (char byte : bytes) {
+                expect_quick_path_agrees(std::string(before, 'a') + byte +
+                                         "b - - [t] \"r\" 200 1 \"f\" \"u\"\n");
+            }
         }
-    }
-}
-
-// The lines that the search visits, each checked to be a view of the text
-// itself, the bytes right after the line feed that ended the line before it,
-// and each with the general matcher's answer for it.
-std::vector<std::string> lines_of(std::string_view whole)
-{
-    const padded_text text(whole);
-    std::vector<std::string> lines;
-    const char* expected_start = text.begin();
-    for_each_match(text, [&](std::string_view line, const std::optional<line_match>& fit) {
-        EXPECT_EQ(line.data(), expected_start)
-            << "line " << lines.size() << " is not where it stands";
-        EXPECT_EQ(spans_of(line, fit), tool_match(line)) << escaped(line);
-        expected_start = line.data() + line.size() + 1;
-        lines.emplace_back(line);
-        return true;
     });
-    return lines;
-}
-
-TEST(ForEachMatch, CutsAtLineFeedsOnly)
-{
-    const std::string usual = R"(h - - [t] "r" 200 1 "f" "u")";
-    const struct {
-        std::string text;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"", {}},
-        {"\n", {""}},
-        {"\n\n", {"", ""}},
-        {"a", {"a"}},
-        {"a\n", {"a"}},
-        {"a\nb", {"a", "b"}},
-        {"a\nb\n", {"a", "b"}},
-        {"a\n\nb", {"a", "", "b"}},
-        {"a\n\n", {"a", ""}},
-        {"\na", {"", "a"}},
-        {"a\r\nb\r\n", {"a\r", "b\r"}},
-        {"a\rb\r", {"a\rb\r"}},
-        {"\r", {"\r"}},
-        {"a\0b\nc"s, {"a\0b"s, "c"}},
-        {"\v\f\n\t", {"\v\f", "\t"}},
-        {usual, {usual}},
-        {usual + "\n" + usual, {usual, usual}},
-        {usual + "\r\n\n" + usual + "\n", {usual + "\r", "", usual}},
-        {usual + " x\ny", {usual + " x", "y"}},
-        {"x\n" + usual + "\n\n", {"x", usual, ""}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(escaped(c.text));
-        EXPECT_EQ(lines_of(c.text), c.lines);
-    }
 }
 
 } // namespace

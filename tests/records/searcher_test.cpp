@@ -7,6 +7,7 @@
 
 #include "entry_fields.h"
 #include "padded_text.h"
+#include "quick_paths.h"
 #include "records/user_agent_memo.h"
 #include "regex_reference.h"
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using namespace std::string_literals;
 
 std::string line(std::string_view ip, std::string_view request, std::string_view referrer,
                  std::string_view user_agent)
@@ -103,6 +106,51 @@ TEST(Searcher, TightLinesReadBackWhole)
     const std::optional<searched_log> log = search(text);
     ASSERT_TRUE(log);
     expect_reference_records(text, *log);
+}
+
+// Lines end at line feeds only: a carriage return stays in its line, an
+// empty line is a line, the last line needs no line feed and one at the very
+// end adds none. Runs of usual lines, which the quick path takes many at a
+// time, are broken by lines of other forms and by lines that do not fit, at
+// the start, at the end and around the quick path's runs and the first
+// growth of the records, on each build of the quick path.
+TEST(Searcher, CutsAtLineFeedsOnly)
+{
+    const std::string usual = R"(h - - [t] "r" 200 1 "f" "u")";
+    const std::string other = R"(h  - - [t] "r" 200 1 "f" "u")";
+    const std::string many = [&] {
+        std::string text;
+        for (int n = 0; n < 1300; ++n) {
+            text += std::to_string(n) + usual.substr(1) + '\n';
+            if (n == 254 || n == 255 || n == 600 || n == 1023) text += other + '\n';
+            if (n == 511 || n == 1024) text += "x\n\n";
+        }
+        return text;
+    }();
+    const std::string texts[] = {
+        "",
+        "\n",
+        "a\nb",
+        usual,
+        usual + "\n" + usual,
+        usual + "\r\n\n" + usual + "\n",
+        usual + " x\ny\n" + other,
+        "x\n" + usual + "\n\n",
+        usual + "\r" + usual + "\n",
+        other + "\n" + usual + "\n" + other,
+        "a\0b\n"s + usual + "\0\n"s,
+        many,
+        many + usual,
+        many + other,
+    };
+    QuickPaths().each([&] {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text.substr(0, 80));
+            const std::optional<searched_log> log = search(text);
+            ASSERT_TRUE(log);
+            expect_reference_records(text, *log);
+        }
+    });
 }
 
 // A record keeps two offsets; every other field is found again by the bytes

@@ -10,3 +10,7 @@ bool realloc_moves_pages() noexcept
 {
     return false;
 }
+
+void prefault_for_writing(void* /*buffer*/, std::size_t /*size*/) noexcept
+{
+}
