@@ -12,6 +12,8 @@
 # lines that leave it. Without QEMU (none installed, or a sanitized build)
 # the run under it is left out and the test reports itself skipped.
 set -euo pipefail
+# shellcheck source=tests/skip_note.sh
+source "$(dirname "$0")/skip_note.sh"
 qemu="$1"
 tool="$2"
 base_tool="$3"
@@ -64,7 +66,6 @@ for log in "$work"/*.log; do
 done
 ((failed == 0)) || exit 1
 if [[ -z "$qemu" ]]; then
-  echo "no qemu-x86_64 for this build: the run on a processor without AVX2 is left out" >&2
-  exit 77
+  skip "no qemu-x86_64 for this build: the run on a processor without AVX2 is left out"
 fi
 echo "the same reports natively, on the base build, and under qemu-x86_64 -cpu qemu64"

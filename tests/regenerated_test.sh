@@ -6,19 +6,19 @@
 # another version of Unicode than CHECKED_IN names, it says so and ends with
 # 77, which CTest counts as skipped.
 set -euo pipefail
+# shellcheck source=tests/skip_note.sh
+source "$(dirname "$0")/skip_note.sh"
 
 checked_in="${1:?usage: regenerated_test.sh CHECKED_IN COMMAND...}"
 shift
 for file in UnicodeData.txt DerivedCoreProperties.txt PropList.txt; do
   if [[ ! -r "/usr/share/unicode/$file" ]]; then
-    echo "skipped: no /usr/share/unicode/$file here (Debian's unicode-data package)"
-    exit 77
+    skip "no /usr/share/unicode/$file here (Debian's unicode-data package)"
   fi
 done
 interpreter="$(sed -n '1s/^#!\/usr\/bin\/env //p' "$1")"
 if [[ -n "$interpreter" ]] && ! command -v "$interpreter" >/dev/null; then
-  echo "skipped: no $interpreter here to run $1"
-  exit 77
+  skip "no $interpreter here to run $1"
 fi
 
 scratch="$(mktemp -d)"
@@ -29,9 +29,8 @@ trap 'rm -rf "$scratch"' EXIT
 # differs by right, and the comparison says nothing.
 versions() { grep -E '[0-9]+\.[0-9]+\.[0-9]+' "$1" || true; }
 if [[ "$(versions "$scratch/table")" != "$(versions "$checked_in")" ]]; then
-  echo "skipped: this machine's Unicode data are of another version than $checked_in's:"
   diff <(versions "$checked_in") <(versions "$scratch/table") || true
-  exit 77
+  skip "this machine's Unicode data are of another version than $checked_in's (above)"
 fi
 if ! cmp -s "$scratch/table" "$checked_in"; then
   echo "$checked_in is not what $* writes: run it again into that file" >&2
