@@ -6,6 +6,7 @@
 // end of every run, and its pre-test command clears them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,7 +28,11 @@ class skip_reasons final : public ::testing::EmptyTestEventListener {
         for (char& c : reason) {
             if (c == '\n') c = ' ';
         }
-        const std::string name = std::string(test.test_suite_name()) + "." + test.name();
+        // CTest's name for it: with the prefix that a second run of the same
+        // tests on another build of the tool carries (BasePath.).
+        const char* prefix = std::getenv("LOGREPORT_TEST_PREFIX");
+        const std::string name = std::string(prefix != nullptr ? prefix : "") +
+                                 test.test_suite_name() + "." + test.name();
         // A parameterized test's name holds slashes; the file's name holds none.
         std::string file = name;
         for (char& c : file) {
