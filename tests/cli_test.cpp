@@ -479,18 +479,23 @@ TEST_F(Cli, FileThatChangesWhileReadFailsToLoadUnlessItOnlyGrows)
          0,
          reference_report(log)},
     };
-    for (const resize_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const fs::path path = fixture("live.log", log);
-        run_options options;
-        options.environment = c.environment;
-        options.environment.push_back("LD_PRELOAD=" + std::string(preload));
-        options.environment.push_back("LOGREPORT_TEST_RESIZE=" + path.string());
-        const outcome r = run({path.string()}, options);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_TRUE(r.out == c.out) << "the reports differ";
-        EXPECT_EQ(r.err, c.status == 0 ? "" : "Error loading " + path.string() + "\n");
-    }
+    // Each case on a fresh copy of `content`, changed by the preload library
+    // as the case's settings say once the tool has read part of it.
+    const auto run_cases = [&](const std::string& content, const auto& table) {
+        for (const resize_case& c : table) {
+            SCOPED_TRACE(c.what);
+            const fs::path path = fixture("live.log", content);
+            run_options options;
+            options.environment = c.environment;
+            options.environment.push_back("LD_PRELOAD=" + std::string(preload));
+            options.environment.push_back("LOGREPORT_TEST_RESIZE=" + path.string());
+            const outcome r = run({path.string()}, options);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_TRUE(r.out == c.out) << "the reports differ";
+            EXPECT_EQ(r.err, c.status == 0 ? "" : "Error loading " + path.string() + "\n");
+        }
+    };
+    run_cases(log, cases);
     std::string small;
     while (small.size() < 120000) small += one_line + "\n";
     small.resize(120000 - 1);
@@ -521,18 +526,7 @@ TEST_F(Cli, FileThatChangesWhileReadFailsToLoadUnlessItOnlyGrows)
          ""},
         {"grown once read", {"LOGREPORT_TEST_APPEND=" + more}, 0, reference_report(small)},
     };
-    for (const resize_case& c : small_cases) {
-        SCOPED_TRACE(c.what);
-        const fs::path path = fixture("live.log", small);
-        run_options options;
-        options.environment = c.environment;
-        options.environment.push_back("LD_PRELOAD=" + std::string(preload));
-        options.environment.push_back("LOGREPORT_TEST_RESIZE=" + path.string());
-        const outcome r = run({path.string()}, options);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_TRUE(r.out == c.out) << "the reports differ";
-        EXPECT_EQ(r.err, c.status == 0 ? "" : "Error loading " + path.string() + "\n");
-    }
+    run_cases(small, small_cases);
 }
 
 TEST_F(Cli, ReportToAFullDevice)
