@@ -22,8 +22,12 @@ constexpr std::size_t first_entry_capacity = 1024;
 constexpr std::size_t records_per_run = 256;
 
 // How far past the records written their pages are faulted in ahead, in one
-// call each time the records reach the end of what was asked before.
-constexpr std::size_t prefault_bytes = std::size_t{2} << 20;
+// call each time the records reach the end of what was asked before: a 64th
+// of those written, within these bounds, so that the pages asked for but
+// never written at the end stay a small share of the records on a small log
+// as on a large one.
+constexpr std::size_t least_prefault_bytes = std::size_t{64} << 10;
+constexpr std::size_t most_prefault_bytes = std::size_t{2} << 20;
 
 // Room for one more record at least. False when the budget or the memory
 // runs out.
@@ -34,15 +38,16 @@ bool make_room(heap_array<log_entry>& entries, memory_budget& budget) noexcept
                entries, entries.capacity + entries.capacity / 2 + first_entry_capacity, budget);
 }
 
-// The records' pages faulted in ahead of the next run of them, up to
-// `prefault_bytes` past those written and within the room; `prefaulted` is
-// how far they were asked for, in bytes.
+// The records' pages faulted in ahead of the next run of them, some way
+// past those written and within the room; `prefaulted` is how far they were
+// asked for, in bytes.
 void prefault_ahead(const heap_array<log_entry>& entries, std::size_t& prefaulted) noexcept
 {
     const std::size_t written = entries.size * sizeof(log_entry);
     if (written + records_per_run * sizeof(log_entry) <= prefaulted) return;
     const std::size_t from = std::max(written, prefaulted);
-    const std::size_t to = std::min(entries.capacity * sizeof(log_entry), written + prefault_bytes);
+    const std::size_t ahead = std::clamp(written / 64, least_prefault_bytes, most_prefault_bytes);
+    const std::size_t to = std::min(entries.capacity * sizeof(log_entry), written + ahead);
     if (to <= from) return;
     prefault_for_writing(reinterpret_cast<char*>(entries.data.get()) + from, to - from);
     prefaulted = to;
